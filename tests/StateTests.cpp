@@ -1,0 +1,214 @@
+#include "ProcessorHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+using namespace orvalen::test;
+
+namespace
+{
+const char* const kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+
+/** A state blob as the processor writes it: magic, text length, XML text, a zero byte. */
+juce::MemoryBlock makeBlob (const juce::String& xml, std::optional<juce::int32> lengthField = {})
+{
+    const auto text = juce::String (kXmlHead) + xml;
+    const auto utf8Length = (juce::int32) text.getNumBytesAsUTF8();
+
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt (lengthField.value_or (utf8Length));
+    out.write (text.toRawUTF8(), (size_t) utf8Length);
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::String param (const char* id, const char* value)
+{
+    return juce::String ("<PARAM id=\"") + id + "\" value=\"" + value + "\"/>";
+}
+
+/** A processor moved away from the defaults, so that "nothing changed" can be seen. */
+struct Restored
+{
+    Restored()
+    {
+        setParameter (processor, "amount", 0.7f);
+        setParameter (processor, "frequency", 0.2f);
+        setParameter (processor, "pinch", 0.9f);
+    }
+
+    void restore (const juce::MemoryBlock& blob)
+    {
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+
+    std::array<float, 3> values()
+    {
+        return { liveValue (processor, "amount"), liveValue (processor, "frequency"), liveValue (processor, "pinch") };
+    }
+
+    juce::String savedXml()
+    {
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        return juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int) saved.getSize() - 9);
+    }
+
+    TessaryAudioProcessor processor;
+};
+
+constexpr std::array<float, 3> kMoved { 0.7f, 0.2f, 0.9f };
+
+void expectValues (const std::array<float, 3>& actual, const std::array<float, 3>& expected, const std::string& what)
+{
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR (actual[i], expected[i], 1e-6f) << what << ", parameter " << i;
+}
+} // namespace
+
+TEST (State, AtTheDefaultsIsExactlyThisBlob)
+{
+    TessaryAudioProcessor processor;
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+
+    const juce::String xml = "<Tessary><PARAM id=\"amount\" value=\"0.5\"/>"
+                             "<PARAM id=\"frequency\" value=\"0.3299999833106995\"/>"
+                             "<PARAM id=\"pinch\" value=\"0.0\"/></Tessary>";
+
+    EXPECT_EQ (blob, makeBlob (xml));
+}
+
+TEST (State, LengthFieldPlusNineIsTheBlobSize)
+{
+    Restored r;
+
+    for (const auto amount : { 0.0f, 0.25f, 1.0f })
+    {
+        setParameter (r.processor, "amount", amount);
+        juce::MemoryBlock blob;
+        r.processor.getStateInformation (blob);
+
+        ASSERT_GE (blob.getSize(), 9u);
+        EXPECT_EQ (juce::ByteOrder::littleEndianInt (blob.getData()), 0x21324356u);
+        EXPECT_EQ (juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4) + 9, blob.getSize());
+        EXPECT_EQ (static_cast<const char*> (blob.getData())[blob.getSize() - 1], 0);
+    }
+}
+
+TEST (State, RoundTripRestoresEveryValue)
+{
+    Restored source;
+    juce::MemoryBlock blob;
+    source.processor.getStateInformation (blob);
+
+    TessaryAudioProcessor target;
+    target.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    expectValues ({ liveValue (target, "amount"), liveValue (target, "frequency"), liveValue (target, "pinch") }, kMoved, "round trip");
+
+    TessaryAudioProcessor defaults;
+    defaults.getStateInformation (blob);
+    source.restore (blob);
+    expectValues (source.values(), { 0.5f, 0.33f, 0.0f }, "defaults");
+}
+
+TEST (State, DamagedOrForeignDataChangesNothing)
+{
+    const auto good = makeBlob ("<Tessary>" + param ("amount", "0.1") + "</Tessary>");
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock data;
+    };
+
+    auto wrongMagic = good;
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+
+    const Case cases[] = {
+        { "empty", {} },
+        { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
+        { "wrong magic", wrongMagic },
+        { "zero length", makeBlob ("<Tessary>" + param ("amount", "0.1") + "</Tessary>", 0) },
+        { "negative length", makeBlob ("<Tessary>" + param ("amount", "0.1") + "</Tessary>", -5) },
+        { "text ends inside the root", makeBlob ("<Tessary>" + param ("amount", "0.1") + "</Tessary>", 60) },
+        { "not xml", makeBlob ("amount=0.1") },
+        { "other root", makeBlob ("<Other>" + param ("amount", "0.1") + "</Other>") },
+        { "root with a prefix", makeBlob ("<TessaryX>" + param ("amount", "0.1") + "</TessaryX>") },
+    };
+
+    for (const auto& c : cases)
+    {
+        Restored r;
+        const auto before = r.savedXml();
+        r.restore (c.data);
+
+        expectValues (r.values(), kMoved, c.name);
+        EXPECT_EQ (r.savedXml(), before) << c.name;
+    }
+}
+
+TEST (State, RestoresWhatTheTreeSays)
+{
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock data;
+        std::array<float, 3> expected;
+    };
+
+    const auto all = [] (const char* a, const char* f, const char* p)
+    { return "<Tessary>" + param ("amount", a) + param ("frequency", f) + param ("pinch", p) + "</Tessary>"; };
+
+    const Case cases[] = {
+        { "plain values", makeBlob (all ("0.25", "0.75", "0.5")), { 0.25f, 0.75f, 0.5f } },
+        { "root in other letter case", makeBlob ("<tessary>" + param ("amount", "0.25") + "</tessary>"), { 0.25f, 0.2f, 0.9f } },
+        { "off the grid snaps", makeBlob (all ("0.337", "0.004", "0.996")), { 0.34f, 0.0f, 1.0f } },
+        { "outside the range clamps", makeBlob (all ("-5", "7", "1e30")), { 0.0f, 1.0f, 1.0f } },
+        { "missing value returns to the default",
+          makeBlob ("<Tessary><PARAM id=\"amount\"/>" + param ("frequency", "0.1") + "</Tessary>"), { 0.5f, 0.1f, 0.9f } },
+        { "nan returns to the default", makeBlob (all ("nan", "0.1", "0.1")), { 0.5f, 0.1f, 0.1f } },
+        { "infinity returns to the default", makeBlob (all ("0.1", "inf", "-inf")), { 0.1f, 0.33f, 0.0f } },
+        { "a later duplicate wins",
+          makeBlob ("<Tessary>" + param ("amount", "0.1") + param ("amount", "0.6") + "</Tessary>"), { 0.6f, 0.2f, 0.9f } },
+        { "length larger than the data is cut to the data", makeBlob (all ("0.25", "0.75", "0.5"), 100000), { 0.25f, 0.75f, 0.5f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Restored r;
+        r.restore (c.data);
+        expectValues (r.values(), c.expected, c.name);
+
+        for (const auto value : r.values())
+            EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << c.name;
+    }
+}
+
+TEST (State, MissingParameterKeepsItsValueAndGainsAnElement)
+{
+    Restored r;
+    r.restore (makeBlob ("<Tessary>" + param ("amount", "0.25") + param ("frequency", "0.5") + "</Tessary>"));
+
+    expectValues (r.values(), { 0.25f, 0.5f, 0.9f }, "pinch missing");
+
+    const auto tree = r.processor.parameters.copyState();
+    ASSERT_EQ (tree.getNumChildren(), 3);
+    EXPECT_EQ (tree.getChild (2).getProperty ("id").toString(), "pinch");
+    EXPECT_TRUE (r.savedXml().contains ("<PARAM id=\"pinch\" value=\"0.8999999761581421\"/>"));
+}
+
+TEST (State, UnknownElementStaysAndIsWrittenBack)
+{
+    Restored r;
+    r.restore (makeBlob ("<Tessary>" + param ("amount", "0.25") + param ("colour", "green")
+                         + param ("frequency", "0.5") + param ("pinch", "0.0") + "</Tessary>"));
+
+    expectValues (r.values(), { 0.25f, 0.5f, 0.0f }, "unknown element");
+    EXPECT_TRUE (r.savedXml().contains ("<PARAM id=\"colour\" value=\"green\"/>"));
+    EXPECT_EQ (r.processor.parameters.copyState().getNumChildren(), 4);
+}
