@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "DispersionMapping.h"
+#include "PluginEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +100,7 @@ bool TessaryAudioProcessor::isMidiEffect() const            { return false; }
 
 juce::AudioProcessorEditor* TessaryAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TessaryAudioProcessorEditor (*this);
 }
 
 bool TessaryAudioProcessor::hasEditor() const               { return true; }
