@@ -1,0 +1,54 @@
+#pragma once
+
+#include "OrvalenLookAndFeel.h"
+#include "PluginProcessor.h"
+
+#include <array>
+
+/** ORVALEN's window: the device picture with its screen, two knobs (amount, pinch) and
+    the frequency slider. The screen shows the phase response of the cascade the
+    controls select, an oscilloscope of the newest output and the centre frequency.
+    Everything is laid out as proportions of the window, which keeps a 420:318 ratio.
+*/
+class TessaryAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    private juce::Timer
+{
+public:
+    explicit TessaryAudioProcessorEditor (TessaryAudioProcessor&);
+    ~TessaryAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void timerCallback() override;
+
+    juce::Rectangle<int> screenBounds() const;
+    void paintScreen (juce::Graphics&) const;
+    void paintReadout (juce::Graphics&) const;
+
+    TessaryAudioProcessor& processorRef;
+
+    juce::Image bodyImage;
+    OrvalenLookAndFeel lookAndFeel;
+
+    juce::Slider amountSlider;
+    juce::Slider frequencySlider;
+    juce::Slider pinchSlider;
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    std::unique_ptr<SliderAttachment> amountAttachment;
+    std::unique_ptr<SliderAttachment> frequencyAttachment;
+    std::unique_ptr<SliderAttachment> pinchAttachment;
+
+    juce::Rectangle<int> scopeArea;
+    juce::Rectangle<int> readoutArea;
+    juce::String frequencyText { "130.0 Hz" };
+
+    static constexpr int kSnapshotSize = 256;
+    std::array<float, kSnapshotSize> scopeSnapshot {};
+
+    friend class TessaryEditorTestAccess;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessaryAudioProcessorEditor)
+};
