@@ -96,12 +96,3 @@ void cases (benchmark::internal::Benchmark* b)
 
 BENCHMARK (processBlock)->Apply (cases);
 BENCHMARK (plainEngine)->Apply (cases);
-
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -303,6 +303,13 @@ juce::Rectangle<int> TessaryAudioProcessorEditor::screenBounds() const
 
 void TessaryAudioProcessorEditor::resized()
 {
+    if (bodyImage.isValid())
+    {
+        bodyAtWindowSize = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+        juce::Graphics g (bodyAtWindowSize);
+        g.drawImage (bodyImage, getLocalBounds().toFloat());
+    }
+
     auto screen = screenBounds();
     const auto readoutHeight = juce::jmin (juce::jmax (Layout::readoutMinHeight, screen.getHeight() / Layout::readoutFraction),
                                            screen.getHeight());
@@ -341,13 +348,26 @@ void TessaryAudioProcessorEditor::timerCallback()
 //==============================================================================
 void TessaryAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    if (bodyImage.isValid())
-        g.drawImage (bodyImage, getLocalBounds().toFloat());
-    else
-        drawFallbackBody (g, getLocalBounds().toFloat(), screenBounds().toFloat());
-
+    paintBody (g);
     paintScreen (g);
     paintReadout (g);
+}
+
+void TessaryAudioProcessorEditor::paintBody (juce::Graphics& g) const
+{
+    if (! bodyImage.isValid())
+    {
+        drawFallbackBody (g, getLocalBounds().toFloat(), screenBounds().toFloat());
+        return;
+    }
+
+    // On a display with more pixels than points the full picture gives a sharper result.
+    const bool onePixelPerPoint = juce::approximatelyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
+
+    if (onePixelPerPoint && bodyAtWindowSize.getBounds() == getLocalBounds())
+        g.drawImageAt (bodyAtWindowSize, 0, 0);
+    else
+        g.drawImage (bodyImage, getLocalBounds().toFloat());
 }
 
 void TessaryAudioProcessorEditor::paintScreen (juce::Graphics& g) const

@@ -24,6 +24,7 @@ private:
     void timerCallback() override;
 
     juce::Rectangle<int> screenBounds() const;
+    void paintBody (juce::Graphics&) const;
     void paintScreen (juce::Graphics&) const;
     void paintReadout (juce::Graphics&) const;
 
@@ -47,6 +48,11 @@ private:
 
     static constexpr int kSnapshotSize = 256;
     std::array<float, kSnapshotSize> scopeSnapshot {};
+
+    /** The body picture already stretched to the window, so that the 20 refreshes a
+        second copy pixels instead of resampling the large picture each time.
+    */
+    juce::Image bodyAtWindowSize;
 
     friend class TessaryEditorTestAccess;
 
