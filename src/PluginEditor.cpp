@@ -281,9 +281,10 @@ TessaryAudioProcessorEditor::TessaryAudioProcessorEditor (TessaryAudioProcessor&
         addAndMakeVisible (*slider);
     }
 
-    amountAttachment = std::make_unique<SliderAttachment> (processorRef.parameters, "amount", amountSlider);
-    frequencyAttachment = std::make_unique<SliderAttachment> (processorRef.parameters, "frequency", frequencySlider);
-    pinchAttachment = std::make_unique<SliderAttachment> (processorRef.parameters, "pinch", pinchSlider);
+    namespace ids = orvalen::ParameterIds;
+    amountAttachment = std::make_unique<SliderAttachment> (processorRef.parameters, ids::amount, amountSlider);
+    frequencyAttachment = std::make_unique<SliderAttachment> (processorRef.parameters, ids::frequency, frequencySlider);
+    pinchAttachment = std::make_unique<SliderAttachment> (processorRef.parameters, ids::pinch, pinchSlider);
 
     startTimer (kRefreshMilliseconds);
 }

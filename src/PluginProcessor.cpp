@@ -8,12 +8,7 @@
 
 namespace
 {
-namespace ParameterIds
-{
-    const juce::String amount { "amount" };
-    const juce::String frequency { "frequency" };
-    const juce::String pinch { "pinch" };
-}
+namespace ParameterIds = orvalen::ParameterIds;
 
 const juce::Identifier stateTreeType { "Tessary" };
 const juce::Identifier parameterElementType { "PARAM" };
@@ -25,8 +20,6 @@ constexpr double kSmoothingSeconds = 0.02;
 constexpr int kSamplesPerCascadeUpdate = 32;
 constexpr int kSamplesPerScopeEntry = 12;
 constexpr float kScopeLimit = 1.5f;
-
-const juce::String* const kParameterIds[] = { &ParameterIds::amount, &ParameterIds::frequency, &ParameterIds::pinch };
 
 bool namesParameter (const juce::ValueTree& child, const juce::String& id)
 {
@@ -41,8 +34,8 @@ void dropNonFiniteParameterValues (juce::ValueTree& state)
 {
     for (auto child : state)
     {
-        const bool ours = std::any_of (std::begin (kParameterIds), std::end (kParameterIds),
-                                       [&] (auto* id) { return namesParameter (child, *id); });
+        const bool ours = std::any_of (std::begin (ParameterIds::all), std::end (ParameterIds::all),
+                                       [&] (const auto& id) { return namesParameter (child, id); });
 
         if (ours && child.hasProperty (parameterValueProperty)
             && ! std::isfinite (static_cast<double> (child.getProperty (parameterValueProperty))))
@@ -152,15 +145,15 @@ void TessaryAudioProcessor::setStateInformation (const void* data, int sizeInByt
 */
 void TessaryAudioProcessor::keepValuesOfParametersLeftOut (juce::ValueTree& restored) const
 {
-    for (const auto* id : kParameterIds)
+    for (const auto& id : ParameterIds::all)
     {
         const bool mentioned = std::any_of (restored.begin(), restored.end(),
-                                            [&] (const auto& child) { return namesParameter (child, *id); });
+                                            [&] (const auto& child) { return namesParameter (child, id); });
 
         if (! mentioned)
             restored.appendChild (juce::ValueTree (parameterElementType,
-                                                   { { parameterIdProperty, *id },
-                                                     { parameterValueProperty, parameters.getRawParameterValue (*id)->load() } }),
+                                                   { { parameterIdProperty, id },
+                                                     { parameterValueProperty, parameters.getRawParameterValue (id)->load() } }),
                                   nullptr);
     }
 }

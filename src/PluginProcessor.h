@@ -9,6 +9,14 @@
 #include <atomic>
 #include <vector>
 
+namespace orvalen::ParameterIds
+{
+    inline const juce::String amount { "amount" };
+    inline const juce::String frequency { "frequency" };
+    inline const juce::String pinch { "pinch" };
+    inline const juce::String all[] { amount, frequency, pinch };
+}
+
 /** ORVALEN's audio processor: the plug-in shell that JUCE's wrapper talks to, its
     three parameters and saved state, and the dispersion engine.
 
