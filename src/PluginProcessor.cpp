@@ -26,20 +26,29 @@ bool namesParameter (const juce::ValueTree& child, const juce::String& id)
     return child.getProperty (parameterIdProperty).toString() == id;
 }
 
-/** A restored "value" that is not a finite number (say "nan") would pass the range's
-    snapping unchanged; such a child is treated as one without a value, so its
-    parameter returns to its default.
+/** Each parameter's restored "value" is kept as the number it reads as, so that what a
+    later save writes is what was read: damaged text (a stray byte, a repeated
+    attribute) would otherwise read one way now and be written another. A value that
+    is not a finite number (say "nan") would pass the range's snapping unchanged; it is
+    dropped, so its parameter returns to its default as for a missing value.
 */
-void dropNonFiniteParameterValues (juce::ValueTree& state)
+void keepParameterValuesAsNumbers (juce::ValueTree& state)
 {
     for (auto child : state)
     {
         const bool ours = std::any_of (std::begin (ParameterIds::all), std::end (ParameterIds::all),
                                        [&] (const auto& id) { return namesParameter (child, id); });
 
-        if (ours && child.hasProperty (parameterValueProperty)
-            && ! std::isfinite (static_cast<double> (child.getProperty (parameterValueProperty))))
+        if (! ours || ! child.hasProperty (parameterValueProperty))
+            continue;
+
+        const auto value = static_cast<double> (child.getProperty (parameterValueProperty));
+
+        while (child.hasProperty (parameterValueProperty))
             child.removeProperty (parameterValueProperty, nullptr);
+
+        if (std::isfinite (value))
+            child.setProperty (parameterValueProperty, value, nullptr);
     }
 }
 
@@ -134,7 +143,7 @@ void TessaryAudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
-    dropNonFiniteParameterValues (restored);
+    keepParameterValuesAsNumbers (restored);
     keepValuesOfParametersLeftOut (restored);
     parameters.replaceState (restored);
 }

@@ -212,3 +212,18 @@ TEST (State, UnknownElementStaysAndIsWrittenBack)
     EXPECT_TRUE (r.savedXml().contains ("<PARAM id=\"colour\" value=\"green\"/>"));
     EXPECT_EQ (r.processor.parameters.copyState().getNumChildren(), 4);
 }
+
+TEST (State, WhatARestoreReadsIsWhatTheNextSaveWrites)
+{
+    const auto damaged = makeBlob ("<Tessary><PARAM id=\"amount\" value=\"0.25\" value=\"0.7\"/>" + param ("frequency", "0.5")
+                                   + param ("pinch", "0.1") + "</Tessary>");
+    Restored first;
+    first.restore (damaged);
+
+    juce::MemoryBlock saved;
+    first.processor.getStateInformation (saved);
+    Restored second;
+    second.restore (saved);
+
+    expectValues (second.values(), first.values(), "restored from what was saved");
+}
