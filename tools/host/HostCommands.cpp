@@ -1,0 +1,219 @@
+#include "HostCommands.h"
+
+#include "ArgumentParsing.h"
+#include "AudioFiles.h"
+#include "DemoSignal.h"
+#include "EditorSession.h"
+#include "HostError.h"
+#include "OfflineRender.h"
+#include "PluginReport.h"
+#include "Vst3Text.h"
+
+#include <juce_events/juce_events.h>
+
+namespace orvalen::host
+{
+namespace
+{
+constexpr int defaultBlockSize = 512;
+constexpr int highestSampleRate = 1000000;
+constexpr auto defaultDemoSeconds = "4";
+constexpr auto defaultDemoRate = "48000";
+constexpr auto defaultDemoChannels = "2";
+constexpr double longestDemoSeconds = 3600.0;
+constexpr int largestEditorSide = 16384;
+
+juce::File fileFromArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+std::vector<ParameterSetting> parseSettings (const ParsedArguments& arguments)
+{
+    std::vector<ParameterSetting> settings;
+
+    for (const auto& text : arguments.getValues ("--set"))
+        settings.push_back (parseParameterSetting (text));
+
+    return settings;
+}
+
+std::vector<ParameterChange> resolveSettings (const RawPlugin& plugin, const std::vector<ParameterSetting>& settings)
+{
+    std::vector<ParameterName> names;
+
+    for (const auto& parameter : plugin.describeParameters())
+        names.push_back ({ parameter.id, parameter.title });
+
+    std::vector<ParameterChange> changes;
+
+    for (const auto& setting : settings)
+        changes.push_back ({ names[findParameter (names, setting.key)].vst3Id, setting.value });
+
+    return changes;
+}
+
+//==============================================================================
+void runInfo (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out)
+{
+    const ParsedArguments parsed (arguments, synopsis, {}, 1, 1);
+    PluginModule module (fileFromArgument (parsed.getPositional()[0]));
+    writePluginReport (module, out);
+}
+
+void runRender (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream&)
+{
+    const ParsedArguments parsed (arguments, synopsis, { { "--set", true, true }, { "--block" }, { "--rate" } }, 3, 3);
+    const auto bundle = fileFromArgument (parsed.getPositional()[0]);
+    const auto inputFile = fileFromArgument (parsed.getPositional()[1]);
+    const auto outputFile = fileFromArgument (parsed.getPositional()[2]);
+
+    const auto blockSize = parseInteger (parsed.getValue ("--block", juce::String (defaultBlockSize)), "--block",
+                                         1, std::numeric_limits<int>::max());
+    const auto settings = parseSettings (parsed);
+    const auto input = readWavFile (inputFile);
+    const auto sampleRate = parsed.has ("--rate") ? parseInteger (parsed.getValue ("--rate"), "--rate", 1, highestSampleRate)
+                                                  : input.sampleRate;
+
+    const auto plugin = loadPluginInstance (bundle, sampleRate, blockSize);
+    applyParameterSettings (*plugin, settings);
+    writeWavFile (outputFile, renderOffline (*plugin, input.samples, sampleRate, blockSize), sampleRate);
+}
+
+void runState (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out)
+{
+    const ParsedArguments parsed (arguments, synopsis, { { "--load" }, { "--save" }, { "--set", true, true } }, 1, 1);
+
+    if (! parsed.has ("--load") && ! parsed.has ("--save"))
+        throw HostError ("state needs --load FILE, --save FILE or both");
+
+    const auto settings = parseSettings (parsed);
+    const auto stateToLoad = parsed.has ("--load") ? std::optional (readBinaryFile (fileFromArgument (parsed.getValue ("--load"))))
+                                                   : std::nullopt;
+
+    PluginModule module (fileFromArgument (parsed.getPositional()[0]));
+    RawPlugin plugin (module.getFactory());
+    const auto changes = resolveSettings (plugin, settings);
+
+    if (stateToLoad.has_value())
+        writeLine (out, "setState", describeResult (plugin.loadState (*stateToLoad)));
+
+    if (! changes.empty())
+        plugin.setParameters (changes);
+
+    writeParameterValues (plugin, out);
+
+    if (parsed.has ("--save"))
+    {
+        const auto file = fileFromArgument (parsed.getValue ("--save"));
+        const auto state = plugin.saveState();
+        writeBinaryFile (file, state);
+        writeLine (out, "saved", file.getFullPathName() + " (" + juce::String (state.getSize()) + " bytes)");
+    }
+}
+
+void runGenerate (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream&)
+{
+    const ParsedArguments parsed (arguments, synopsis, { { "--seconds" }, { "--rate" }, { "--channels" } }, 1, 1);
+    const auto seconds = parseNumber (parsed.getValue ("--seconds", defaultDemoSeconds), "--seconds", 0.001, longestDemoSeconds);
+    const auto sampleRate = parseInteger (parsed.getValue ("--rate", defaultDemoRate), "--rate", 1, highestSampleRate);
+    const auto channels = parseInteger (parsed.getValue ("--channels", defaultDemoChannels), "--channels", 1, 2);
+
+    writeWavFile (fileFromArgument (parsed.getPositional()[0]), generateDemoSignal (sampleRate, channels, seconds), sampleRate);
+}
+
+void runEditor (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out)
+{
+    const ParsedArguments parsed (arguments, synopsis, { { "--png" }, { "--size" }, { "--cycle", false } }, 1, 1);
+
+    if (! parsed.has ("--png"))
+        throw HostError ("editor needs --png FILE");
+
+    EditorOptions options;
+    options.png = fileFromArgument (parsed.getValue ("--png"));
+    options.cycle = parsed.has ("--cycle");
+
+    if (parsed.has ("--size"))
+        options.size = parseSize (parsed.getValue ("--size"), "--size", largestEditorSide);
+
+    runEditorSession (fileFromArgument (parsed.getPositional()[0]), options, out);
+}
+
+struct Command
+{
+    const char* name;
+    const char* synopsis;
+    const char* description;
+    void (*run) (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out);
+};
+
+const Command commands[] {
+    { "info", "info BUNDLE",
+      "the factory, classes, buses, parameters and programs a host sees",
+      runInfo },
+    { "render", "render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--rate R]",
+      "a mono or stereo WAV file through the plug-in, to a 32-bit float WAV file;\n"
+      "ID is a VST3 parameter ID, the plug-in's own ID or the title, VALUE 0..1;\n"
+      "R (default: the file's) is the rate the plug-in runs at, nothing is resampled",
+      runRender },
+    { "state", "state BUNDLE [--load FILE] [--set ID=VALUE]... [--save FILE]",
+      "loads and/or saves the component's state, and prints every parameter",
+      runState },
+    { "generate", "generate OUT.wav [--seconds S] [--rate R] [--channels 1|2]",
+      "a demo signal: drum hits over a sustained chord, peaking at -3 dBFS",
+      runGenerate },
+    { "editor", "editor BUNDLE --png FILE [--size WxH] [--cycle]",
+      "opens the editor (needs an X server, e.g. xvfb-run -a) and captures it;\n"
+      "--cycle also captures FILE-min.png, FILE-max.png and FILE-reopen.png",
+      runEditor }
+};
+
+juce::String describeUsage()
+{
+    juce::String usage ("usage: orvalen-host COMMAND ...\n");
+
+    for (const auto& command : commands)
+        usage << "  " << command.synopsis << "\n      "
+              << juce::String (command.description).replace ("\n", "\n      ") << "\n";
+
+    return usage;
+}
+
+const Command& findCommand (const juce::String& name)
+{
+    for (const auto& command : commands)
+        if (name == command.name)
+            return command;
+
+    throw HostError ("unknown command '" + name + "' (see orvalen-host --help)");
+}
+} // namespace
+
+int runHostCommand (const juce::StringArray& arguments, std::ostream& out, std::ostream& err)
+{
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h"))
+    {
+        out << describeUsage();
+        return 0;
+    }
+
+    try
+    {
+        if (arguments.isEmpty())
+            throw HostError ("missing command (see orvalen-host --help)");
+
+        const auto& command = findCommand (arguments[0]);
+
+        // JUCE's hosting and windows need JUCE's message manager; this thread runs it.
+        const juce::ScopedJuceInitialiser_GUI juceLibrary;
+        command.run (juce::StringArray (arguments.begin() + 1, arguments.size() - 1), command.synopsis, out);
+        out.flush();
+        return 0;
+    }
+    catch (const std::exception& e)
+    {
+        err << "orvalen-host: " << e.what() << std::endl;
+        return 1;
+    }
+}
+} // namespace orvalen::host

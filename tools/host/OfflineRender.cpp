@@ -1,0 +1,114 @@
+#include "OfflineRender.h"
+
+#include "HostError.h"
+#include "PluginModule.h"
+
+namespace orvalen::host
+{
+namespace
+{
+juce::AudioChannelSet channelSetFor (int numChannels)
+{
+    if (numChannels == 1)
+        return juce::AudioChannelSet::mono();
+
+    if (numChannels == 2)
+        return juce::AudioChannelSet::stereo();
+
+    throw HostError ("only mono and stereo audio can be processed, not " + juce::String (numChannels) + " channels");
+}
+
+void setMainLayout (juce::AudioPluginInstance& plugin, int numChannels)
+{
+    const auto channels = channelSetFor (numChannels);
+
+    if (plugin.getBusCount (true) != 1 || plugin.getBusCount (false) != 1)
+        throw HostError ("the plug-in is not an effect with one input and one output bus");
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (channels);
+    layout.outputBuses.add (channels);
+
+    if (! plugin.setBusesLayout (layout))
+        throw HostError ("the plug-in refuses " + channels.getDescription() + " input and output");
+}
+
+/** A view of samples [start, start + length) of every channel, without copying. */
+juce::AudioBuffer<float> blockOf (juce::AudioBuffer<float>& buffer, int start, int length)
+{
+    return { buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length };
+}
+} // namespace
+
+std::unique_ptr<juce::AudioPluginInstance> loadPluginInstance (const juce::File& bundle, double sampleRate, int blockSize)
+{
+    // The same checks as the raw loader, so that both report a bad bundle alike.
+    PluginModule::findSharedObject (bundle);
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+
+    if (descriptions.isEmpty())
+        throw HostError ("no VST3 plug-in found in " + bundle.getFullPathName());
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*descriptions.getFirst(), sampleRate, blockSize, error);
+
+    if (instance == nullptr)
+        throw HostError ("cannot create the plug-in from " + bundle.getFullPathName() + ": " + error);
+
+    return instance;
+}
+
+std::vector<ParameterName> getParameterNames (const juce::AudioPluginInstance& plugin)
+{
+    std::vector<ParameterName> names;
+
+    for (auto* parameter : plugin.getParameters())
+    {
+        const auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*> (parameter);
+        const auto vst3Id = hosted != nullptr ? static_cast<juce::uint32> (hosted->getParameterID().getLargeIntValue()) : 0u;
+        names.push_back ({ vst3Id, parameter->getName (128) });
+    }
+
+    return names;
+}
+
+void applyParameterSettings (juce::AudioPluginInstance& plugin, const std::vector<ParameterSetting>& settings)
+{
+    const auto names = getParameterNames (plugin);
+
+    for (const auto& setting : settings)
+    {
+        const auto index = findParameter (names, setting.key);
+        plugin.getParameters()[static_cast<int> (index)]->setValue (static_cast<float> (setting.value));
+    }
+}
+
+juce::AudioBuffer<float> renderOffline (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                                        double sampleRate, int blockSize)
+{
+    const auto numChannels = input.getNumChannels();
+    const auto numSamples = input.getNumSamples();
+    setMainLayout (plugin, numChannels);
+
+    // The plug-in is told the largest block it will really get.
+    const auto largestBlock = juce::jlimit (1, juce::jmax (1, numSamples), blockSize);
+
+    plugin.setNonRealtime (true);
+    plugin.prepareToPlay (sampleRate, largestBlock);
+
+    juce::AudioBuffer<float> output (input);
+    juce::MidiBuffer noMidi;
+
+    for (int start = 0; start < numSamples; start += largestBlock)
+    {
+        auto block = blockOf (output, start, juce::jmin (largestBlock, numSamples - start));
+        plugin.processBlock (block, noMidi);
+    }
+
+    plugin.releaseResources();
+    return output;
+}
+} // namespace orvalen::host
