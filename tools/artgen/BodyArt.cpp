@@ -20,7 +20,7 @@ namespace
     }
 
     const juce::Rectangle<float> frameArea  { 66.0f, 70.0f, 938.0f, 466.0f };
-    const juce::Rectangle<float> glassArea  { 139.0f, 153.0f, 792.0f, 335.0f };
+    const juce::Rectangle<float> glassArea  { 139.0f, 153.0f, 823.0f, 335.0f };   // right edge where the editor's screen ends
     const juce::Rectangle<float> grooveArea { 70.0f, 540.5f, 930.0f, 4.0f };
     const juce::Rectangle<float> panelArea  { 66.0f, 550.0f, 938.0f, 203.0f };
 
