@@ -68,6 +68,17 @@ if (NOT minimum STREQUAL capture_size_min OR NOT maximum STREQUAL capture_size_m
     message (FATAL_ERROR "captured ${capture_size_min} and ${capture_size_max}, reported ${minimum} and ${maximum}")
 endif()
 
+# The window keeps its 420:318 shape at both ends (within 1 %).
+foreach (size IN ITEMS "${minimum}" "${maximum}")
+    string (REGEX MATCH "^([0-9]+)x([0-9]+)$" ignored "${size}")
+    math (EXPR difference "${CMAKE_MATCH_1} * 318 - ${CMAKE_MATCH_2} * 420")
+    math (EXPR allowed "${CMAKE_MATCH_1} * 318 / 100")
+
+    if (difference GREATER allowed OR difference LESS -${allowed})
+        message (FATAL_ERROR "${size} is not 420:318")
+    endif()
+endforeach()
+
 if (blocks LESS 1)
     message (FATAL_ERROR "no audio went through the plug-in while its editor was open")
 endif()
