@@ -28,6 +28,10 @@ constexpr float kFallbackThumbCorner = 0.28f;
 constexpr float kFallbackLightWidth = 0.14f;
 constexpr float kFallbackLightHeight = 0.52f;
 
+// Pictures are drawn with the context's opacity, which whatever was drawn last may
+// have left translucent (a dot of the ring, or the parent's readout): each picture
+// sets it to opaque first.
+
 bool hasArea (const juce::Image& image)
 {
     return image.getWidth() > 0 && image.getHeight() > 0;
@@ -86,6 +90,7 @@ void drawTrack (juce::Graphics& g, const juce::Image& image, juce::Rectangle<flo
 
     // Full width; the height follows the picture's own proportions.
     const auto width = bounds.getWidth();
+    g.setOpacity (1.0f);
     g.drawImage (image, bounds.withSizeKeepingCentre (width, width * (float) image.getHeight() / (float) image.getWidth()));
 }
 
@@ -113,6 +118,7 @@ void drawThumb (juce::Graphics& g, const juce::Image& image, float sliderPos, ju
     }
 
     const auto width = height * (float) image.getWidth() / (float) image.getHeight();
+    g.setOpacity (1.0f);
     g.drawImage (image, juce::Rectangle<float> (width, height).withCentre (centre), juce::RectanglePlacement::centred);
 }
 } // namespace
@@ -146,7 +152,6 @@ void OrvalenLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
                                    .rotated (angle, knob.getCentreX(), knob.getCentreY())
                              : juce::AffineTransform();
 
-    // Pictures are drawn with the context's opacity, which the last dot left translucent.
     g.setOpacity (1.0f);
     g.drawImageTransformed (knobImage, placement);
 }

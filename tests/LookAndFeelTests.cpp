@@ -41,6 +41,7 @@ juce::Image drawLinear (OrvalenLookAndFeel& lf, int width, int height, float sli
 {
     juce::Image image (juce::Image::ARGB, width + 2 * kMargin, height, true, juce::SoftwareImageType());
     juce::Graphics g (image);
+    g.setColour (juce::Colours::black.withAlpha (0.3f));   // as a parent's drawing may leave it
     juce::Slider slider;
     lf.drawLinearSlider (g, kMargin, 0, width, height, sliderPos, 0.0f, (float) width, juce::Slider::LinearVertical, slider);
     return image;
