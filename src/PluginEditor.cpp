@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <tuple>
 
 namespace
 {
@@ -208,6 +209,14 @@ void drawPhaseCurve (juce::Graphics& g, juce::Rectangle<float> plot, float amoun
     g.fillEllipse (markerX - 2.2f, shape.markerY - 2.2f, 4.4f, 4.4f);
 }
 
+/** Pictures prepared at the window's size are only as sharp as the display when it
+    has one pixel per point; denser displays get everything drawn directly.
+*/
+bool drawsOnePixelPerPoint (juce::Graphics& g)
+{
+    return juce::approximatelyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
+}
+
 /** The newest output, oldest at the left, scaled to its loudest sample. */
 template <size_t Size>
 void drawTrace (juce::Graphics& g, juce::Rectangle<float> plot, const std::array<float, Size>& samples)
@@ -362,16 +371,13 @@ void TessaryAudioProcessorEditor::paintBody (juce::Graphics& g) const
         return;
     }
 
-    // On a display with more pixels than points the full picture gives a sharper result.
-    const bool onePixelPerPoint = juce::approximatelyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
-
-    if (onePixelPerPoint && bodyAtWindowSize.getBounds() == getLocalBounds())
+    if (drawsOnePixelPerPoint (g) && bodyAtWindowSize.getBounds() == getLocalBounds())
         g.drawImageAt (bodyAtWindowSize, 0, 0);
     else
         g.drawImage (bodyImage, getLocalBounds().toFloat());
 }
 
-void TessaryAudioProcessorEditor::paintScreen (juce::Graphics& g) const
+void TessaryAudioProcessorEditor::paintScreen (juce::Graphics& g)
 {
     const auto marginX = juce::jmax (0.006f * (float) getWidth(), 2.0f);
     const auto marginY = juce::jmax (0.006f * (float) getHeight(), 2.0f);
@@ -383,20 +389,53 @@ void TessaryAudioProcessorEditor::paintScreen (juce::Graphics& g) const
     if (scopeArea.getWidth() < 1 || scopeArea.getHeight() < 1 || plot.getWidth() <= 12.0f || plot.getHeight() <= 8.0f)
         return;
 
+    const juce::Rectangle<int> clip (juce::roundToInt (plot.getX()), juce::roundToInt (plot.getY()),
+                                     juce::roundToInt (plot.getWidth()), juce::roundToInt (plot.getHeight()));
     const juce::Graphics::ScopedSaveState clipped (g);
-    g.reduceClipRegion (juce::roundToInt (plot.getX()), juce::roundToInt (plot.getY()),
-                        juce::roundToInt (plot.getWidth()), juce::roundToInt (plot.getHeight()));
+    g.reduceClipRegion (clip);
 
+    if (drawsOnePixelPerPoint (g))
+    {
+        const ScreenBackgroundKey key { amountSlider.getValue(), frequencySlider.getValue(), pinchSlider.getValue(),
+                                        processorRef.getSampleRate(), getLocalBounds() };
+
+        if (! screenBackground.isValid() || ! (key == screenBackgroundKey))
+        {
+            screenBackground = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+            juce::Graphics background (screenBackground);
+            background.reduceClipRegion (clip);
+            paintScreenBackground (background, plot);
+            screenBackgroundKey = key;
+        }
+
+        g.setOpacity (1.0f);   // pictures take the context's opacity, which the body left translucent
+        g.drawImageAt (screenBackground, 0, 0);
+    }
+    else
+    {
+        paintScreenBackground (g, plot);
+    }
+
+    drawTrace (g, plot, scopeSnapshot);
+
+    g.setColour (Colours::frame);
+    g.drawRoundedRectangle (plot.reduced (0.7f), 5.0f, 1.0f);
+}
+
+void TessaryAudioProcessorEditor::paintScreenBackground (juce::Graphics& g, juce::Rectangle<float> plot) const
+{
     g.setColour (Colours::wash);
     g.fillRoundedRectangle (plot, 5.0f);
 
     drawGrid (g, plot);
     drawPhaseCurve (g, plot, (float) amountSlider.getValue(), (float) frequencySlider.getValue(),
                     (float) pinchSlider.getValue(), processorRef.getSampleRate());
-    drawTrace (g, plot, scopeSnapshot);
+}
 
-    g.setColour (Colours::frame);
-    g.drawRoundedRectangle (plot.reduced (0.7f), 5.0f, 1.0f);
+bool TessaryAudioProcessorEditor::ScreenBackgroundKey::operator== (const ScreenBackgroundKey& other) const
+{
+    return std::tie (amount, frequency, pinch, sampleRate, window)
+        == std::tie (other.amount, other.frequency, other.pinch, other.sampleRate, other.window);
 }
 
 void TessaryAudioProcessorEditor::paintReadout (juce::Graphics& g) const

@@ -25,7 +25,8 @@ private:
 
     juce::Rectangle<int> screenBounds() const;
     void paintBody (juce::Graphics&) const;
-    void paintScreen (juce::Graphics&) const;
+    void paintScreen (juce::Graphics&);
+    void paintScreenBackground (juce::Graphics&, juce::Rectangle<float> plot) const;
     void paintReadout (juce::Graphics&) const;
 
     TessaryAudioProcessor& processorRef;
@@ -53,6 +54,21 @@ private:
         second copy pixels instead of resampling the large picture each time.
     */
     juce::Image bodyAtWindowSize;
+
+    /** What the screen shows below the trace (wash, grid, scan lines, phase curve and
+        marker), drawn again only when the controls, the sample rate or the size change:
+        most refreshes only move the trace.
+    */
+    struct ScreenBackgroundKey
+    {
+        double amount, frequency, pinch, sampleRate;
+        juce::Rectangle<int> window;
+
+        bool operator== (const ScreenBackgroundKey&) const;
+    };
+
+    juce::Image screenBackground;
+    ScreenBackgroundKey screenBackgroundKey {};
 
     friend class TessaryEditorTestAccess;
 

@@ -140,14 +140,23 @@ struct FallbackEditor : OpenEditor
     }
 };
 
-/** A one-pixel line darker than the pixels beside it. Rows are compared with the rows
-    above and two below, which no scan line (every third row from 64) touches.
+/** The fallback glass has a line every 4 px from x 55; comparisons step over them. */
+bool onGlassLine (int x)
+{
+    return x >= 55 && (x - 55) % 4 == 0;
+}
+
+/** A one-pixel line darker than the pixels beside it. Columns are compared with the
+    nearest columns either side that carry no glass line; rows with the row above and
+    two below, which no scan line (every third row from 64) touches.
 */
 bool darkerThanNeighbours (const juce::Image& image, int x, int y, bool vertical)
 {
     const auto here = brightness (image, x, y);
-    const auto before = vertical ? brightness (image, x - 1, y) : brightness (image, x, y - 1);
-    const auto after = vertical ? brightness (image, x + 1, y) : brightness (image, x, y + 2);
+    const auto left = onGlassLine (x - 1) ? x - 2 : x - 1;
+    const auto right = onGlassLine (x + 1) ? x + 2 : x + 1;
+    const auto before = vertical ? brightness (image, left, y) : brightness (image, x, y - 1);
+    const auto after = vertical ? brightness (image, right, y) : brightness (image, x, y + 2);
     return here < before - 1.0f && here < after - 1.0f;
 }
 } // namespace
@@ -188,7 +197,7 @@ TEST (EditorPainting, GridMarkerTraceAndReadoutSitWhereTheyBelong)
     const Case cases[] = {
         { "silent", 0.5f, 0.33f, 0.0f, false },
         { "at the threshold", 0.5f, 0.33f, 0.0005f, false },
-        { "loud", 0.5f, 0.33f, 1.0f, false },
+        { "loud", 0.5f, 0.33f, 0.5f, false },
         { "amount zero", 0.0f, 0.7f, 0.0f, false },
         { "screen skipped", 0.5f, 0.33f, 1.0f, true },
     };
@@ -237,7 +246,8 @@ TEST (EditorPainting, GridMarkerTraceAndReadoutSitWhereTheyBelong)
         const bool silent = c.snapshotValue <= 0.0005f;
         EXPECT_EQ (brightness (image, 300, 126) > brightness (image, 300, 125) + 3.0f, silent) << c.name;
 
-        const auto traceY = juce::roundToInt (126.22f - c.snapshotValue * 0.34f * 109.0f);
+        const auto gain = juce::jmin (0.46f * 109.0f, 0.34f * 109.0f / c.snapshotValue);
+        const auto traceY = juce::roundToInt (126.22f - c.snapshotValue * gain);
 
         if (! silent)
         {
