@@ -55,4 +55,29 @@ inline float quality (float pinch) noexcept
     return kLowestQ + kQSpan * std::pow (pinch, kPinchExponent);
 }
 
+/** The same mapping in double precision, for drawing. */
+inline double qualityPrecise (double pinch) noexcept
+{
+    return (double) kLowestQ + (double) kQSpan * std::pow (pinch, (double) kPinchExponent);
+}
+
+constexpr double kTwoPi = 6.283185307179586;
+
+/** A normalised second-order all-pass section, H(z) = (outer + middle z^-1 + z^-2) /
+    (1 + middle z^-1 + outer z^-2): unit magnitude everywhere and half a turn of phase
+    at its centre frequency. In the section's terms b0 = a2 = outer, b1 = a1 = middle, b2 = 1.
+*/
+struct AllpassCoefficients
+{
+    double outer, middle;
+};
+
+inline AllpassCoefficients allpassCoefficients (double hz, double q, double sampleRate) noexcept
+{
+    const auto omega = kTwoPi * hz / sampleRate;
+    const auto alpha = std::sin (omega) / (2.0 * q);
+    const auto a0 = 1.0 + alpha;
+    return { (1.0 - alpha) / a0, (-2.0 * std::cos (omega)) / a0 };
+}
+
 } // namespace orvalen::mapping

@@ -52,7 +52,6 @@ namespace Colours
     const juce::Colour readout { 0xeb1e3a34 };
 }
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr float kSilencePeak = 0.0005f;
 constexpr int kCurvePoints = 220;
 
@@ -130,12 +129,7 @@ PhaseCurve phaseCurve (juce::Rectangle<float> plot, float amount, float frequenc
 
     const auto rate = sampleRate > 0.0 ? sampleRate : 48000.0;
     const auto centre = mapping::playableCentreFrequency (mapping::centreFrequencyHzPrecise ((double) frequency), rate);
-    const auto q = (double) mapping::kLowestQ + (double) mapping::kQSpan * std::pow ((double) pinch, (double) mapping::kPinchExponent);
-
-    const auto omega0 = kTwoPi * centre / rate;
-    const auto alpha = std::sin (omega0) / (2.0 * q);
-    const auto outer = (1.0 - alpha) / (1.0 + alpha);
-    const auto middle = -2.0 * std::cos (omega0) / (1.0 + alpha);
+    const auto [outer, middle] = mapping::allpassCoefficients (centre, mapping::qualityPrecise ((double) pinch), rate);
     const auto sections = mapping::sectionCount (amount);
 
     const auto top = plot.getY() + 0.1f * plot.getHeight();
@@ -147,7 +141,7 @@ PhaseCurve phaseCurve (juce::Rectangle<float> plot, float amount, float frequenc
     for (int i = 0; i < kCurvePoints; ++i)
     {
         const auto t = (float) i / (float) (kCurvePoints - 1);
-        const auto omega = kTwoPi * mapping::centreFrequencyHzPrecise ((double) t) / rate;
+        const auto omega = mapping::kTwoPi * mapping::centreFrequencyHzPrecise ((double) t) / rate;
         const auto z1 = std::polar (1.0, -omega);
         const auto z2 = z1 * z1;
         const auto response = (outer + middle * z1 + z2) / (1.0 + middle * z1 + outer * z2);
@@ -156,14 +150,14 @@ PhaseCurve phaseCurve (juce::Rectangle<float> plot, float amount, float frequenc
         auto phase = std::atan2 (response.imag(), response.real());
 
         while (phase > previousPhase + 1e-9)
-            phase -= kTwoPi;
+            phase -= mapping::kTwoPi;
 
-        while (phase <= previousPhase - kTwoPi)
-            phase += kTwoPi;
+        while (phase <= previousPhase - mapping::kTwoPi)
+            phase += mapping::kTwoPi;
 
         previousPhase = phase;
 
-        const auto depth = juce::jlimit (0.0, 1.0, phase * -(double) sections / (32.0 * kTwoPi));
+        const auto depth = juce::jlimit (0.0, 1.0, phase * -(double) sections / (32.0 * mapping::kTwoPi));
         const auto x = plot.getX() + plot.getWidth() * t;
         const auto y = top + (base - top) * (float) depth;
 

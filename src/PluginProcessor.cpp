@@ -15,7 +15,6 @@ const juce::Identifier parameterElementType { "PARAM" };
 const juce::Identifier parameterIdProperty { "id" };
 const juce::Identifier parameterValueProperty { "value" };
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kSmoothingSeconds = 0.02;
 constexpr int kSamplesPerCascadeUpdate = 32;
 constexpr int kSamplesPerScopeEntry = 12;
@@ -202,27 +201,20 @@ void TessaryAudioProcessor::updateCascade (float amount, float frequency, float 
     const int count = orvalen::mapping::sectionCount (amount);
     const int used = juce::jmin (count, kMaxStages);
 
-    const auto hz = orvalen::mapping::playableCentreFrequency (static_cast<double> (orvalen::mapping::centreFrequencyHz (frequency)),
-                                                                currentSampleRate);
-    const auto q = static_cast<double> (orvalen::mapping::quality (pinch));
-    const auto omega = kTwoPi * hz / currentSampleRate;
-
-    const auto alpha = std::sin (omega) / (2.0 * q);
-    const auto a0 = 1.0 + alpha;
-    const auto outer = (1.0 - alpha) / a0;
-    const auto middle = (-2.0 * std::cos (omega)) / a0;
-    const auto last = a0 / a0;
+    namespace mapping = orvalen::mapping;
+    const auto hz = mapping::playableCentreFrequency (static_cast<double> (mapping::centreFrequencyHz (frequency)), currentSampleRate);
+    const auto coefficients = mapping::allpassCoefficients (hz, static_cast<double> (mapping::quality (pinch)), currentSampleRate);
 
     for (int i = 0; i < used; ++i)
     {
         for (auto* chain : { &leftChain, &rightChain })
         {
             auto& stage = (*chain)[(size_t) i];
-            stage.b0 = outer;
-            stage.b1 = middle;
-            stage.b2 = last;
-            stage.a1 = middle;
-            stage.a2 = outer;
+            stage.b0 = coefficients.outer;
+            stage.b1 = coefficients.middle;
+            stage.b2 = 1.0;
+            stage.a1 = coefficients.middle;
+            stage.a2 = coefficients.outer;
         }
     }
 
