@@ -235,7 +235,7 @@ TEST (EditorPainting, GridMarkerTraceAndReadoutSitWhereTheyBelong)
         for (const int x : { 112, 166, 220, 273, 327 })
             EXPECT_TRUE (darkerThanNeighbours (image, x, 160, true)) << c.name << ": grid column " << x;
 
-        for (const int y : { 90, 145 })
+        for (const int y : { 90, 118, 145 })
             EXPECT_TRUE (darkerThanNeighbours (image, 100, y, false)) << c.name << ": grid row " << y;
 
         // The frequency marker at round (px + pw f).
