@@ -231,6 +231,11 @@ void TessaryAudioProcessor::updateCascade (float amount, float frequency, float 
     cascadeSettingsValid = true;
 }
 
+int TessaryAudioProcessor::sectionsInUse() const noexcept
+{
+    return juce::jmin (activeStages, kMaxStages);
+}
+
 bool TessaryAudioProcessor::cascadeIsSetFor (float amount, float frequency, float pinch) const noexcept
 {
     return cascadeSettingsValid
@@ -289,7 +294,7 @@ void TessaryAudioProcessor::processStretch (juce::AudioBuffer<float>& buffer, in
     if (numChannels < 1)
         return;
 
-    const int sections = juce::jmin (activeStages, kMaxStages);
+    const int sections = sectionsInUse();
 
     for (int pos = start; pos < end; pos += orvalen::CascadeKernel::kMaxSamples)
     {
@@ -306,10 +311,10 @@ void TessaryAudioProcessor::processStretch (juce::AudioBuffer<float>& buffer, in
 
         if (sections > 0)
         {
-            recoverFromNonFiniteOutput (leftChain, left, stretchInput[0].data(), length);
+            recoverFromNonFiniteOutput (leftChain, sections, left, stretchInput[0].data(), length);
 
             if (right != nullptr)
-                recoverFromNonFiniteOutput (rightChain, right, stretchInput[1].data(), length);
+                recoverFromNonFiniteOutput (rightChain, sections, right, stretchInput[1].data(), length);
         }
     }
 
@@ -320,11 +325,9 @@ void TessaryAudioProcessor::processStretch (juce::AudioBuffer<float>& buffer, in
     state and silence the channel for good. It passes through as it is, and the chain's
     active sections restart from silence for the samples after it.
 */
-void TessaryAudioProcessor::recoverFromNonFiniteOutput (std::vector<AllpassStage>& chain, float* samples,
+void TessaryAudioProcessor::recoverFromNonFiniteOutput (std::vector<AllpassStage>& chain, int sections, float* samples,
                                                         const float* input, int numSamples)
 {
-    const int sections = juce::jmin (activeStages, kMaxStages);
-
     for (int bad = firstNonFinite (samples, numSamples); bad >= 0;)
     {
         for (int i = 0; i < sections; ++i)

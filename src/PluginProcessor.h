@@ -72,7 +72,8 @@ private:
     void updateCascade (float amount, float frequency, float pinch);
     bool cascadeIsSetFor (float amount, float frequency, float pinch) const noexcept;
     void processStretch (juce::AudioBuffer<float>& buffer, int numChannels, int start, int end);
-    void recoverFromNonFiniteOutput (std::vector<AllpassStage>& chain, float* samples,
+    int sectionsInUse() const noexcept;
+    void recoverFromNonFiniteOutput (std::vector<AllpassStage>& chain, int sections, float* samples,
                                      const float* input, int numSamples);
     void captureScope (const juce::AudioBuffer<float>& buffer, int numChannels, int start, int end);
 
