@@ -2,9 +2,11 @@
 
 #include "DispersionMapping.h"
 #include "PluginEditor.h"
+#include "XmlText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace
 {
@@ -49,6 +51,28 @@ void keepParameterValuesAsNumbers (juce::ValueTree& state)
         if (std::isfinite (value))
             child.setProperty (parameterValueProperty, value, nullptr);
     }
+}
+
+/** The bytes that the binary XML reader parses: after the magic and the length field,
+    as many as the length says or the data holds, up to the first zero byte. Empty
+    when it would parse nothing.
+*/
+std::string_view xmlTextOf (const void* data, int sizeInBytes)
+{
+    constexpr int headerSize = 8;   // the magic and the length field
+
+    if (data == nullptr || sizeInBytes <= headerSize)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+    if (length <= 0)
+        return {};
+
+    const auto* text = bytes + headerSize;
+    const auto* end = std::find (text, text + std::min (sizeInBytes - headerSize, length), '\0');
+    return { text, static_cast<size_t> (end - text) };
 }
 
 int firstNonFinite (const float* samples, int numSamples) noexcept
@@ -136,6 +160,9 @@ void TessaryAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TessaryAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! orvalen::isSafeToReadAsXml (xmlTextOf (data, sizeInBytes)))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))

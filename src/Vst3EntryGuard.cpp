@@ -6,10 +6,14 @@
     - class indices: the factory answers only for the classes it counts, and zeroes
       the info of any other index instead of reading past its table;
     - saved state: the component's setState reads the host's bytes first, and passes
-      them on only when the wrapper's own block at their end lies inside them.
+      them on only when the wrapper's own block at their end lies inside them. A
+      private tree in that block that JUCE could not read safely is dropped: the
+      processor's part still restores, and the wrapper's bypass stays as it was.
 
     Everything else is forwarded untouched.
 */
+#include "ValueTreeBytes.h"
+
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -52,22 +56,62 @@ struct WrapperBlock
     static constexpr size_t markerSize = sizeof (marker) - 1;
     static constexpr size_t sizeFieldSize = 8;
     static constexpr size_t leadInSize = 8;
+    static constexpr size_t frameSize = leadInSize + sizeFieldSize + markerSize;
+
+    // JUCE writes a few dozen bytes here; its reader slows with the square of a
+    // tree's property count, so a far larger tree is not read.
+    static constexpr uint64 largestTree = 64 * 1024;
+
+    static bool endsData (const std::vector<char>& data) noexcept
+    {
+        return data.size() >= markerSize + sizeFieldSize
+            && std::memcmp (data.data() + data.size() - markerSize, marker, markerSize) == 0;
+    }
+
+    static size_t sizeFieldOffset (const std::vector<char>& data) noexcept
+    {
+        return data.size() - markerSize - sizeFieldSize;
+    }
+
+    static uint64 treeSize (const std::vector<char>& data) noexcept
+    {
+        const auto* sizeField = reinterpret_cast<const unsigned char*> (data.data() + sizeFieldOffset (data));
+        uint64 size = 0;
+
+        for (size_t i = sizeFieldSize; i-- > 0;)
+            size = (size << 8) | sizeField[i];
+
+        return size;
+    }
 
     /** True when the data has no such block, or has one that lies wholly inside it. */
     static bool fitsInside (const std::vector<char>& data) noexcept
     {
-        if (data.size() < markerSize + sizeFieldSize
-            || std::memcmp (data.data() + data.size() - markerSize, marker, markerSize) != 0)
+        return ! endsData (data)
+            || (data.size() >= frameSize && treeSize (data) <= data.size() - frameSize);
+    }
+
+    /** True unless the data ends with a block, inside it, whose tree JUCE could not
+        read safely and promptly. Call only when the block fits inside.
+    */
+    static bool treeIsReadable (const std::vector<char>& data) noexcept
+    {
+        if (! endsData (data) || treeSize (data) == 0)
             return true;
 
-        const auto* sizeField = reinterpret_cast<const unsigned char*> (data.data() + data.size() - markerSize - sizeFieldSize);
-        uint64 treeSize = 0;
+        const auto size = static_cast<size_t> (treeSize (data));
+        return size <= largestTree && orvalen::isWellFormedValueTree (data.data() + sizeFieldOffset (data) - size, size);
+    }
 
-        for (size_t i = sizeFieldSize; i-- > 0;)
-            treeSize = (treeSize << 8) | sizeField[i];
-
-        const auto frame = leadInSize + sizeFieldSize + markerSize;
-        return data.size() >= frame && treeSize <= data.size() - frame;
+    /** Takes the tree out of a block that fits inside and records its size as 0: the
+        wrapper then keeps its own settings and hands the processor its part.
+    */
+    static void dropTree (std::vector<char>& data)
+    {
+        const auto size = static_cast<size_t> (treeSize (data));
+        const auto treeEnd = data.begin() + static_cast<std::ptrdiff_t> (sizeFieldOffset (data));
+        data.erase (treeEnd - static_cast<std::ptrdiff_t> (size), treeEnd);
+        std::fill_n (data.begin() + static_cast<std::ptrdiff_t> (sizeFieldOffset (data)), sizeFieldSize, char { 0 });
     }
 };
 
@@ -237,10 +281,13 @@ public:
         if (state == nullptr)
             return kInvalidArgument;
 
-        const auto data = readWholeStream (*state);
+        auto data = readWholeStream (*state);
 
         if (! WrapperBlock::fitsInside (data))
             return kResultFalse;
+
+        if (! WrapperBlock::treeIsReadable (data))
+            WrapperBlock::dropTree (data);
 
         ByteStream checked (data);
         return inner->setState (&checked);

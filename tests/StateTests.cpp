@@ -11,18 +11,25 @@ namespace
 {
 const char* const kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
 
-/** A state blob as the processor writes it: magic, text length, XML text, a zero byte. */
-juce::MemoryBlock makeBlob (const juce::String& xml, std::optional<juce::int32> lengthField = {})
+/** A state blob as the processor writes it: magic, text length, XML text, a zero byte.
+    The XML is taken as raw bytes, so that it can hold malformed UTF-8.
+*/
+juce::MemoryBlock makeBlobFromBytes (const std::string& xml, std::optional<juce::int32> lengthField = {})
 {
-    const auto text = juce::String (kXmlHead) + xml;
-    const auto utf8Length = (juce::int32) text.getNumBytesAsUTF8();
+    const auto text = kXmlHead + xml;
+    const auto length = (juce::int32) text.size();
 
     juce::MemoryOutputStream out;
     out.write ("VC2!", 4);
-    out.writeInt (lengthField.value_or (utf8Length));
-    out.write (text.toRawUTF8(), (size_t) utf8Length);
+    out.writeInt (lengthField.value_or (length));
+    out.write (text.data(), text.size());
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+juce::MemoryBlock makeBlob (const juce::String& xml, std::optional<juce::int32> lengthField = {})
+{
+    return makeBlobFromBytes (xml.toStdString(), lengthField);
 }
 
 juce::String param (const char* id, const char* value)
@@ -139,6 +146,16 @@ TEST (State, DamagedOrForeignDataChangesNothing)
         { "not xml", makeBlob ("amount=0.1") },
         { "other root", makeBlob ("<Other>" + param ("amount", "0.1") + "</Other>") },
         { "root with a prefix", makeBlob ("<TessaryX>" + param ("amount", "0.1") + "</TessaryX>") },
+        // Malformed UTF-8, some of which makes JUCE's XML reader loop for ever.
+        { "stray continuation bytes in a value", makeBlobFromBytes (std::string ("<Tessary><PARAM id=\"amount\" value=\"0.1A\xa3\xa6\"/></Tessary>")) },
+        { "stray continuation bytes in an id", makeBlobFromBytes (std::string ("<Tessary><PARAM id=\"amountA\xa3\xa6\" value=\"0.1\"/></Tessary>")) },
+        { "stray continuation bytes in the root", makeBlobFromBytes (std::string ("<Tessary a=\"A\xa3\xa6\">") + param ("amount", "0.1").toStdString() + "</Tessary>") },
+        { "a cut-off sequence", makeBlobFromBytes (std::string ("<Tessary><PARAM id=\"amount\" value=\"0.1\xe2\x82\"/></Tessary>")) },
+        { "an overlong form", makeBlobFromBytes (std::string ("<Tessary><PARAM id=\"amount\" value=\"0.1\xc0\xaf\"/></Tessary>")) },
+        { "a surrogate", makeBlobFromBytes (std::string ("<Tessary><PARAM id=\"amount\" value=\"0.1\xed\xa0\x80\"/></Tessary>")) },
+        // Deep enough to overflow the stack of JUCE's recursive XML reader.
+        { "elements nested 100,000 deep", makeBlob ("<Tessary>" + param ("amount", "0.1") + juce::String::repeatedString ("<a>", 100000)
+                                                    + juce::String::repeatedString ("</a>", 100000) + "</Tessary>") },
     };
 
     for (const auto& c : cases)
@@ -176,6 +193,9 @@ TEST (State, RestoresWhatTheTreeSays)
         { "a later duplicate wins",
           makeBlob ("<Tessary>" + param ("amount", "0.1") + param ("amount", "0.6") + "</Tessary>"), { 0.6f, 0.2f, 0.9f } },
         { "length larger than the data is cut to the data", makeBlob (all ("0.25", "0.75", "0.5"), 100000), { 0.25f, 0.75f, 0.5f } },
+        { "well-formed text beyond ASCII",
+          makeBlobFromBytes (std::string ("<Tessary><Note text=\"gr\xc3\xbcn \xe2\x99\xaa \xf0\x9d\x84\x9e\"/>")
+                    + param ("amount", "0.25").toStdString() + "</Tessary>"), { 0.25f, 0.2f, 0.9f } },
     };
 
     for (const auto& c : cases)

@@ -5,13 +5,17 @@
     and a state whose wrapper's block does not fit in it must change nothing.
     Afterwards, what it saves must bring another instance to the same values.
 
-    The seed is printed; ORVALEN_FUZZ_SEED runs another one.
+    Every call must return within the time a host can bear, and the slowest is
+    printed. The seed is printed; ORVALEN_FUZZ_SEED runs another one, and
+    ORVALEN_FUZZ_COUNT another number of inputs.
 */
 #include "BundleUnderTest.h"
+#include "CallTimeLimit.h"
 #include "StateLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <random>
@@ -23,7 +27,7 @@ using orvalen::host::RawPlugin;
 namespace Ids = bundle_test::ParameterIds;
 
 constexpr std::uint64_t defaultSeed = 0x0c1a55e7f0220001;
-constexpr int inputCount = 5000;
+constexpr int defaultInputCount = 5000;
 constexpr int failuresToShow = 10;
 
 const juce::Identifier bypassProperty ("Bypass");
@@ -36,6 +40,12 @@ std::uint64_t chooseSeed()
 {
     const auto text = juce::SystemStats::getEnvironmentVariable ("ORVALEN_FUZZ_SEED", {});
     return text.isEmpty() ? defaultSeed : static_cast<std::uint64_t> (text.getLargeIntValue());
+}
+
+int chooseInputCount()
+{
+    const auto text = juce::SystemStats::getEnvironmentVariable ("ORVALEN_FUZZ_COUNT", {});
+    return text.isEmpty() ? defaultInputCount : std::max (1, text.getIntValue());
 }
 
 //==============================================================================
@@ -56,8 +66,17 @@ public:
         const auto partChanges = pick (0, 2);
         const auto byteChanges = pick (partChanges == 0 ? 1 : 0, 2);
 
+        // Changes that can make the XML or the tree unreadable come last, so that
+        // this generator never hands such bytes to JUCE's readers itself.
+        std::vector<int> kinds;
+
         for (int i = 0; i < partChanges; ++i)
-            done.add (changePart (parts));
+            kinds.push_back (pick (0, lastPartChange));
+
+        std::sort (kinds.begin(), kinds.end());
+
+        for (const auto kind : kinds)
+            done.add (changePart (parts, kind));
 
         auto bytes = join (parts);
 
@@ -85,9 +104,19 @@ private:
     }
 
     //==========================================================================
-    juce::String changePart (StateParts& parts)
+    static constexpr int insertStrayUtf8Change = 7;
+    static constexpr int inflateTreeCountChange = 8;
+    static constexpr int lastPartChange = inflateTreeCountChange;
+
+    juce::String changePart (StateParts& parts, int kind)
     {
-        auto xml = juce::parseXML (parts.xml);
+        if (kind == insertStrayUtf8Change)
+            return insertStrayUtf8 (parts.xml);
+
+        if (kind == inflateTreeCountChange)
+            return inflateTreeCount (parts.privateTree);
+
+        auto xml = juce::parseXML (juce::String::fromUTF8 (parts.xml.data(), static_cast<int> (parts.xml.size())));
 
         if (xml == nullptr)
             return "xml unreadable";
@@ -96,7 +125,7 @@ private:
         auto* param = params > 0 ? xml->getChildElement (pick (0, params - 1)) : nullptr;
         juce::String done;
 
-        switch (pick (0, 6))
+        switch (kind)
         {
             case 0:
                 xml->setTagName (pickFrom (otherRoots));
@@ -141,8 +170,71 @@ private:
                 return done;
         }
 
-        parts.xml = xml->toString (juce::XmlElement::TextFormat().singleLine());
+        parts.xml = xml->toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
         return done;
+    }
+
+    /** Malformed UTF-8 at the start or end of a name or a quoted value: continuation
+        bytes without a lead, or a lead cut short, after an optional letter.
+    */
+    juce::String insertStrayUtf8 (std::string& xml)
+    {
+        std::vector<size_t> places;
+
+        for (size_t i = 0; i < xml.size(); ++i)
+        {
+            if (xml[i] == '"')
+                places.insert (places.end(), { i, i + 1 });
+            else if (xml[i] == '<')
+                places.push_back (i + 1);
+            else if (xml[i] == '=')
+                places.push_back (i);
+        }
+
+        std::string stray = pick (0, 1) == 0 ? "A" : "";
+
+        if (pick (0, 1) == 0)
+            stray += static_cast<char> (pick (0xc0, 0xff));
+
+        for (auto continuations = pick (0, 3); continuations > 0; --continuations)
+            stray += static_cast<char> (pick (0x80, 0xbf));
+
+        const auto at = places.empty() ? 0 : places[pickIndex (places.size())];
+        xml.insert (at, stray);
+        return "stray UTF-8 inserted at " + juce::String (at);
+    }
+
+    /** The tree's property count (after its type name) or its last count, replaced by
+        a huge, negative or malformed one.
+    */
+    juce::String inflateTreeCount (std::vector<char>& tree)
+    {
+        const auto typeEnd = std::find (tree.begin(), tree.end(), '\0');
+
+        if (typeEnd == tree.end() || typeEnd + 1 == tree.end())
+            return "no count to inflate";
+
+        const auto useLastCount = pick (0, 1) == 0;
+        auto at = useLastCount ? tree.end() - 1 : typeEnd + 1;
+        const auto oldLength = useLastCount ? 1 : 1 + (static_cast<unsigned char> (*at) & 0x7f);
+        at = tree.erase (at, at + std::min<std::ptrdiff_t> (oldLength, tree.end() - at));
+
+        std::vector<char> count;
+
+        switch (pick (0, 2))
+        {
+            case 0:  count = { 0x04, randomByte(), randomByte(), randomByte(), static_cast<char> (pick (0, 0x7f)) }; break;
+            case 1:  count = { static_cast<char> (0x81), randomByte() }; break;
+            default: count = { static_cast<char> (pick (0x05, 0x7f)), randomByte(), randomByte(), randomByte(), randomByte() }; break;
+        }
+
+        tree.insert (at, count.begin(), count.end());
+        return juce::String (useLastCount ? "last" : "property") + " count of the tree inflated";
+    }
+
+    char randomByte()
+    {
+        return static_cast<char> (pick (0, 255));
     }
 
     std::vector<char> changeTree (const std::vector<char>& treeBytes, juce::String& done)
@@ -296,7 +388,8 @@ class StateFuzz : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::cout << "[   SEED   ] state fuzz seed " << seed << " (ORVALEN_FUZZ_SEED chooses another)" << std::endl;
+        std::cout << "[   SEED   ] state fuzz seed " << seed << " (ORVALEN_FUZZ_SEED chooses another), " << inputCount
+                  << " inputs (ORVALEN_FUZZ_COUNT)" << std::endl;
         RecordProperty ("seed", std::to_string (seed));
 
         plugin.setParameters ({ { Ids::amount, 0.25 }, { Ids::frequency, 0.7 }, { Ids::pinch, 0.4 }, { Ids::bypass, 1.0 } });
@@ -312,24 +405,39 @@ protected:
     void forEachInput (Check&& check)
     {
         StateMutator mutator (*baseParts, seed);
+        std::chrono::steady_clock::duration slowest {};
+        int slowestInput = 0;
 
         for (int input = 0, failures = 0; input < inputCount && failures < failuresToShow; ++input)
         {
             const auto [state, description] = mutator.next();
-            SCOPED_TRACE ("input " + std::to_string (input) + " (seed " + std::to_string (seed) + "): "
-                          + description.toStdString() + "\ninput: " + describeBytes (state));
+            const auto name = "input " + std::to_string (input) + " (seed " + std::to_string (seed) + "): "
+                              + description.toStdString() + "\ninput: " + describeBytes (state);
+            SCOPED_TRACE (name);
 
             ASSERT_EQ (plugin.loadState (baseState), Steinberg::kResultOk);
             const auto before = bundle_test::readAllParameters (plugin);
 
-            plugin.loadState (bundle_test::toBlock (state));
+            const auto start = std::chrono::steady_clock::now();
+            bundle_test::callWithinTimeLimit (name, [&] { plugin.loadState (bundle_test::toBlock (state)); });
+            const auto took = std::chrono::steady_clock::now() - start;
+
+            if (took > slowest)
+            {
+                slowest = took;
+                slowestInput = input;
+            }
 
             if (! check (state, before, bundle_test::readAllParameters (plugin)))
                 ++failures;
         }
+
+        std::cout << "[  SLOWEST ] of " << inputCount << " inputs, input " << slowestInput << " took "
+                  << std::chrono::duration<double, std::milli> (slowest).count() << " ms" << std::endl;
     }
 
     const std::uint64_t seed = chooseSeed();
+    const int inputCount = chooseInputCount();
     RawPlugin plugin { bundle_test::getFactory() };
     juce::MemoryBlock baseState;
     std::optional<StateParts> baseParts;

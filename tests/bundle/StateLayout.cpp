@@ -62,13 +62,13 @@ std::optional<StateParts> split (const std::vector<char>& state)
 
     const auto treeStart = state.begin() + static_cast<std::ptrdiff_t> (blobOverhead + xmlLength + leadInSize);
 
-    return StateParts { juce::String::fromUTF8 (state.data() + xmlOffset, static_cast<int> (xmlLength)),
+    return StateParts { std::string (state.data() + xmlOffset, xmlLength),
                         { treeStart, treeStart + static_cast<std::ptrdiff_t> (treeSize) } };
 }
 
 std::vector<char> join (const StateParts& parts)
 {
-    const auto xml = parts.xml.toStdString();
+    const auto& xml = parts.xml;
 
     std::vector<char> state (xmlMagic, xmlMagic + magicSize);
     state.resize (xmlOffset);

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 /** The layout of the component's saved state, as hosts store it:
@@ -24,10 +25,10 @@ constexpr size_t sizeFieldSize = 8;
 constexpr size_t markerSize = sizeof (privateDataMarker) - 1;
 constexpr size_t blockOverhead = leadInSize + sizeFieldSize + markerSize;
 
-/** A state taken apart. */
+/** A state taken apart; the XML as raw bytes, which may be malformed. */
 struct StateParts
 {
-    juce::String xml;
+    std::string xml;
     std::vector<char> privateTree;
 };
 

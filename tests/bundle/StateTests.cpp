@@ -2,6 +2,7 @@
     restores from it, whole or damaged.
 */
 #include "BundleUnderTest.h"
+#include "CallTimeLimit.h"
 #include "StateLayout.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@ using namespace Steinberg;
 using namespace state_layout;
 using bundle_test::ParameterIds::amount;
 using bundle_test::ParameterIds::bypass;
+using bundle_test::ParameterIds::frequency;
+using bundle_test::ParameterIds::pinch;
 using orvalen::host::RawPlugin;
 
 constexpr double savedAmount = 0.25;
@@ -36,6 +39,22 @@ LoadOutcome loadIntoFreshInstance (const std::vector<char>& state)
     const auto before = bundle_test::readAllParameters (plugin);
     plugin.loadState (bundle_test::toBlock (state));
     return { before, bundle_test::readAllParameters (plugin) };
+}
+
+/** The parts of a state saved with the bypass on at amount 1, frequency 0.5 and pinch 0.5. */
+StateParts saveStrongSettings()
+{
+    RawPlugin plugin (bundle_test::getFactory());
+    plugin.setParameters ({ { amount, 1.0 }, { frequency, 0.5 }, { pinch, 0.5 }, { bypass, 1.0 } });
+    return *split (bundle_test::toBytes (plugin.saveState()));
+}
+
+/** Loads the state into a fresh instance within the time limit a host can bear. */
+LoadOutcome loadPromptlyIntoFreshInstance (const std::vector<char>& state, const std::string& description)
+{
+    LoadOutcome outcome;
+    bundle_test::callWithinTimeLimit (description, [&] { outcome = loadIntoFreshInstance (state); });
+    return outcome;
 }
 
 struct TreeSizeCase
@@ -142,5 +161,68 @@ TEST (State, RestoresNothingFromAMarkerWithoutRoomForItsBlock)
 
         plugin.loadState (bundle_test::toBlock (state));
         EXPECT_EQ (bundle_test::readAllParameters (plugin), before);
+    }
+}
+
+TEST (State, MalformedUtf8InTheXmlRestoresOnlyTheBypass)
+{
+    // Each of these made JUCE's XML reader loop for ever.
+    const std::pair<std::string, std::string> insertions[] {
+        { "id=\"frequency\" value=\"0.5", "A\xa3\xa6" },
+        { "id=\"freq", "A\xa3\xa6" },
+        { "<Tessary", " a=\"A\xa3\xa6\"" },
+    };
+
+    for (const auto& [place, bytes] : insertions)
+    {
+        SCOPED_TRACE (place);
+
+        auto parts = saveStrongSettings();
+        const auto at = parts.xml.find (place);
+        ASSERT_NE (at, std::string::npos);
+        parts.xml.insert (at + place.size(), bytes);
+
+        const auto outcome = loadPromptlyIntoFreshInstance (join (parts), "malformed UTF-8 after " + place);
+
+        EXPECT_EQ (outcome.after.back(), 1.0) << "bypass";
+
+        for (size_t i = 0; i < std::size (bundle_test::effectParameters); ++i)
+            EXPECT_EQ (outcome.after[i], outcome.before[i]) << "parameter " << i;
+    }
+}
+
+TEST (State, ADamagedPrivateTreeRestoresOnlyTheProcessorsPart)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned char> countsAfterTheType;   // what replaces the property count
+    };
+
+    // The tree is "JUCEPrivateData", its zero, the property count (01 01), then "Bypass".
+    const Case cases[] {
+        { "a property count of 1.9 billion", { 0x04, 0x01, 0x42, 0x79, 0x70 } },
+        { "a negative property count", { 0x81, 0x01 } },
+        { "a count of five bytes", { 0x05, 0x01, 0x00, 0x00, 0x00, 0x00 } },
+        { "two properties where there is one", { 0x01, 0x02 } },
+    };
+
+    const auto saved = saveStrongSettings();
+    const auto countOffset = std::strlen (privateDataMarker) + 1;
+    ASSERT_EQ (saved.privateTree[countOffset], 0x01);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        auto parts = saved;
+        auto count = parts.privateTree.begin() + static_cast<std::ptrdiff_t> (countOffset);
+        count = parts.privateTree.erase (count, count + 2);
+        parts.privateTree.insert (count, c.countsAfterTheType.begin(), c.countsAfterTheType.end());
+
+        const auto outcome = loadPromptlyIntoFreshInstance (join (parts), c.name);
+
+        EXPECT_EQ (outcome.after, (std::vector<double> { 1.0, 0.5, 0.5, outcome.before.back() }))
+            << "the processor's values, and the bypass as it was";
     }
 }
