@@ -10,6 +10,7 @@ packages=(
     xvfb xauth                           # a headless X server for the editor tests
     imagemagick                          # window captures and image checks
     fonts-dejavu-core                    # a sans-serif font for the editor's text
+    lv2-dev sordi lilv-utils             # the LV2 schemas, their checker, and lv2info
 )
 
 missing=()
