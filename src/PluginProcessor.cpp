@@ -172,6 +172,9 @@ void TessaryAudioProcessor::setStateInformation (const void* data, int sizeInByt
     keepParameterValuesAsNumbers (restored);
     keepValuesOfParametersLeftOut (restored);
     parameters.replaceState (restored);
+
+    if (! processedSincePreparing.load (std::memory_order_relaxed))
+        restoredBeforeFirstBlock.store (true, std::memory_order_release);
 }
 
 /** A parameter the restored state does not mention keeps its value: it gets an element
@@ -201,24 +204,34 @@ void TessaryAudioProcessor::prepareToPlay (double sampleRate, int)
     for (auto* smoother : { &amountSmoothed, &frequencySmoothed, &pinchSmoothed })
         smoother->reset (sampleRate, kSmoothingSeconds);
 
-    amountSmoothed.setCurrentAndTargetValue (amountValue->load());
-    frequencySmoothed.setCurrentAndTargetValue (frequencyValue->load());
-    pinchSmoothed.setCurrentAndTargetValue (pinchValue->load());
-
     for (auto* chain : { &leftChain, &rightChain })
         for (auto& stage : *chain)
             stage.reset();
 
-    activeStages = 0;
-    cascadeSettingsValid = false;
-    updateCascade (amountSmoothed.getCurrentValue(), frequencySmoothed.getCurrentValue(), pinchSmoothed.getCurrentValue());
+    startFromLiveValues();
 
+    restoredBeforeFirstBlock.store (false, std::memory_order_relaxed);
+    processedSincePreparing.store (false, std::memory_order_relaxed);
     coefficientUpdateCounter = 0;
     scopeWriteIndex.store (0, std::memory_order_release);
     scopeDecimationCounter = 0;
 
     for (auto& entry : scopeBuffer)
         entry.store (0.0f, std::memory_order_relaxed);
+}
+
+/** The smoothers stand at the parameters' live values, and the cascade, with every
+    section joining afresh, is built from them.
+*/
+void TessaryAudioProcessor::startFromLiveValues()
+{
+    amountSmoothed.setCurrentAndTargetValue (amountValue->load());
+    frequencySmoothed.setCurrentAndTargetValue (frequencyValue->load());
+    pinchSmoothed.setCurrentAndTargetValue (pinchValue->load());
+
+    activeStages = 0;
+    cascadeSettingsValid = false;
+    updateCascade (amountSmoothed.getCurrentValue(), frequencySmoothed.getCurrentValue(), pinchSmoothed.getCurrentValue());
 }
 
 void TessaryAudioProcessor::releaseResources() {}
@@ -275,6 +288,13 @@ bool TessaryAudioProcessor::cascadeIsSetFor (float amount, float frequency, floa
 void TessaryAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
+
+    // A state restored after preparing but before any audio, as an LV2 host restores
+    // a session, sounds from the first sample as if it had come before preparing.
+    if (restoredBeforeFirstBlock.exchange (false, std::memory_order_acquire))
+        startFromLiveValues();
+
+    processedSincePreparing.store (true, std::memory_order_relaxed);
 
     amountSmoothed.setTargetValue (amountValue->load());
     frequencySmoothed.setTargetValue (frequencyValue->load());

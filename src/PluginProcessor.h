@@ -69,6 +69,7 @@ private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void keepValuesOfParametersLeftOut (juce::ValueTree& restored) const;
 
+    void startFromLiveValues();
     void updateCascade (float amount, float frequency, float pinch);
     bool cascadeIsSetFor (float amount, float frequency, float pinch) const noexcept;
     void processStretch (juce::AudioBuffer<float>& buffer, int numChannels, int start, int end);
@@ -91,6 +92,12 @@ private:
     int activeStages = 0;
     double currentSampleRate = 48000.0;
     int coefficientUpdateCounter = 0;
+
+    /** Whether a block has run since prepareToPlay, and whether a state was restored
+        before it: such a state starts the engine afresh from its values.
+    */
+    std::atomic<bool> processedSincePreparing { false };
+    std::atomic<bool> restoredBeforeFirstBlock { false };
 
 public:
     /** Output samples for the editor's oscilloscope: one entry per 12 processed samples,

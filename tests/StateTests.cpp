@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 using namespace orvalen::test;
@@ -246,4 +247,56 @@ TEST (State, WhatARestoreReadsIsWhatTheNextSaveWrites)
     second.restore (saved);
 
     expectValues (second.values(), first.values(), "restored from what was saved");
+}
+
+TEST (State, ARestoreBeforeTheFirstBlockSoundsFromTheFirstSampleAndOneAfterItGlides)
+{
+    Restored source;
+    setParameter (source.processor, "amount", 1.0f);
+    setParameter (source.processor, "frequency", 0.6f);
+    juce::MemoryBlock blob;
+    source.processor.getStateInformation (blob);
+
+    juce::AudioBuffer<float> noise (2, 2048);
+    juce::Random random (7);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (channel, i, random.nextFloat() - 0.5f);
+
+    enum class Restore { beforePreparing, beforeTheFirstBlock, afterAnEmptyBlock };
+
+    const auto render = [&] (Restore when)
+    {
+        TessaryAudioProcessor processor;
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> audio (noise);
+        juce::AudioBuffer<float> empty (2, 0);
+
+        if (when == Restore::beforePreparing)
+            processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        processor.prepareToPlay (44100.0, audio.getNumSamples());
+
+        if (when == Restore::afterAnEmptyBlock)
+            processor.processBlock (empty, midi);
+
+        if (when != Restore::beforePreparing)
+            processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        processor.processBlock (audio, midi);
+        return audio;
+    };
+
+    const auto reference = render (Restore::beforePreparing);
+    const auto bytes = sizeof (float) * (size_t) noise.getNumSamples();
+
+    const auto sameAsReference = [&] (const juce::AudioBuffer<float>& audio)
+    {
+        return std::memcmp (audio.getReadPointer (0), reference.getReadPointer (0), bytes) == 0
+            && std::memcmp (audio.getReadPointer (1), reference.getReadPointer (1), bytes) == 0;
+    };
+
+    EXPECT_TRUE (sameAsReference (render (Restore::beforeTheFirstBlock)));
+    EXPECT_FALSE (sameAsReference (render (Restore::afterAnEmptyBlock))) << "a restore once audio has run glides";
 }
