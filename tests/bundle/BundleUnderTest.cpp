@@ -6,28 +6,41 @@ namespace bundle_test
 {
 namespace
 {
-juce::String bundlePath;
+juce::String bundlePath, lv2BundlePath;
 std::unique_ptr<orvalen::host::PluginModule> module;
+
+juce::String findOption (int argc, char** argv, const juce::String& option, const char* environmentVariable)
+{
+    for (int i = 1; i < argc; ++i)
+        if (juce::String (argv[i]).startsWith (option))
+            return juce::String (argv[i]).substring (option.length());
+
+    return juce::SystemStats::getEnvironmentVariable (environmentVariable, {});
+}
+
+juce::File fileFromPath (const juce::String& path, const char* howToName)
+{
+    if (path.isEmpty())
+        throw std::runtime_error (std::string ("name the bundle with ") + howToName);
+
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
 } // namespace
 
 void chooseBundle (int argc, char** argv)
 {
-    const juce::String option ("--bundle=");
-
-    for (int i = 1; i < argc; ++i)
-        if (juce::String (argv[i]).startsWith (option))
-            bundlePath = juce::String (argv[i]).substring (option.length());
-
-    if (bundlePath.isEmpty())
-        bundlePath = juce::SystemStats::getEnvironmentVariable ("ORVALEN_BUNDLE", {});
+    bundlePath = findOption (argc, argv, "--bundle=", "ORVALEN_BUNDLE");
+    lv2BundlePath = findOption (argc, argv, "--lv2-bundle=", "ORVALEN_LV2_BUNDLE");
 }
 
 juce::File getBundle()
 {
-    if (bundlePath.isEmpty())
-        throw std::runtime_error ("name the bundle with --bundle=PATH or ORVALEN_BUNDLE");
+    return fileFromPath (bundlePath, "--bundle=PATH or ORVALEN_BUNDLE");
+}
 
-    return juce::File::getCurrentWorkingDirectory().getChildFile (bundlePath);
+juce::File getLv2Bundle()
+{
+    return fileFromPath (lv2BundlePath, "--lv2-bundle=PATH or ORVALEN_LV2_BUNDLE");
 }
 
 orvalen::host::PluginModule& getModule()

@@ -10,12 +10,14 @@
 /** The built bundle these tests run against, and what they share to reach it. */
 namespace bundle_test
 {
-/** Takes the bundle's path from a "--bundle=PATH" argument, or else from the
-    ORVALEN_BUNDLE environment variable.
+/** Takes the VST3 bundle's path from a "--bundle=PATH" argument, or else from the
+    ORVALEN_BUNDLE environment variable, and the LV2 bundle's from "--lv2-bundle=PATH"
+    or ORVALEN_LV2_BUNDLE.
 */
 void chooseBundle (int argc, char** argv);
 
 juce::File getBundle();
+juce::File getLv2Bundle();
 
 /** The bundle loaded once for the whole run through the raw loader (dlopen,
     ModuleEntry, GetPluginFactory). Tests make their own instances from it.

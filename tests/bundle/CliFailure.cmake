@@ -2,12 +2,15 @@
 # checks how it refuses: a non-zero exit without a crash, exactly one line on
 # stderr that contains MESSAGE, and no file left behind, finished or temporary.
 #
-#   cmake -DHOST=<orvalen-host> -DBUNDLE=<ORVALEN.vst3> -DWORK=<folder>
-#         -DARGUMENTS="render @BUNDLE@ ..." -DMESSAGE=<text> -P CliFailure.cmake
+#   cmake -DHOST=<orvalen-host> -DBUNDLE=<ORVALEN.vst3> -DLV2_BUNDLE=<ORVALEN.lv2>
+#         -DWORK=<folder> -DARGUMENTS="render @BUNDLE@ ..." -DMESSAGE=<text> -P CliFailure.cmake
 cmake_minimum_required (VERSION 3.22)
 
 file (REMOVE_RECURSE "${WORK}")
-file (MAKE_DIRECTORY "${WORK}/empty.vst3")
+file (MAKE_DIRECTORY "${WORK}/empty.vst3" "${WORK}/empty.lv2")
+file (WRITE "${WORK}/other.lv2/manifest.ttl" "<urn:example:other> a <http://lv2plug.in/ns/lv2core#Plugin> .\n")
+file (WRITE "${WORK}/vst3.state" "VC2!")
+file (WRITE "${WORK}/lv2.state" "<> <http://lv2plug.in/ns/lv2core#appliesTo> <urn:calvessa:orvalen> .\n")
 file (WRITE "${WORK}/text.wav" "This is not audio.\n")
 file (WRITE "${WORK}/truncated.wav" "RIFF0000WAVEfmt ")
 
@@ -27,6 +30,7 @@ list_folder ("${WORK}" before)
 
 string (REPLACE "@WORK@" "${WORK}" arguments "${ARGUMENTS}")
 string (REPLACE "@BUNDLE@" "${BUNDLE}" arguments "${arguments}")
+string (REPLACE "@LV2BUNDLE@" "${LV2_BUNDLE}" arguments "${arguments}")
 separate_arguments (arguments UNIX_COMMAND "${arguments}")
 
 execute_process (COMMAND "${HOST}" ${arguments}

@@ -1,7 +1,8 @@
-# orvalen-host doing its work end to end: a demo file rendered through the bundle,
-# a state saved and loaded, the bundle described.
+# orvalen-host doing its work end to end: a demo file rendered through each bundle,
+# a state saved and loaded, each bundle described.
 #
-#   cmake -DHOST=<orvalen-host> -DBUNDLE=<ORVALEN.vst3> -DWORK=<folder> -P CliWorkflow.cmake
+#   cmake -DHOST=<orvalen-host> -DBUNDLE=<ORVALEN.vst3> -DLV2_BUNDLE=<ORVALEN.lv2> -DWORK=<folder>
+#         -P CliWorkflow.cmake
 cmake_minimum_required (VERSION 3.22)
 
 file (REMOVE_RECURSE "${WORK}")
@@ -93,3 +94,26 @@ expect_lines ("${info}" "factory.vendor: Calvessa" "factory.flags: 16 (unicode)"
               "parameter.count: 4" "parameter.1.id: 2077459804 (0x7BD3855C)" "parameter.1.shortTitle: Frequenc"
               "parameter.0.defaultText: 0.50" "parameter.3.flags: 65537 (automatable bypass)"
               "programList.0.program.0: Default")
+
+# The LV2 bundle: the same sound as the VST3 bundle, mono included; its state saved
+# and loaded; described.
+run_host (unused render "${LV2_BUNDLE}" "${WORK}/demo.wav" "${WORK}/changed-lv2.wav")
+run_host (unused render "${LV2_BUNDLE}" "${WORK}/mono.wav" "${WORK}/mono-out-lv2.wav" --rate 44100 --set Pinch=0.5 --block 1)
+
+foreach (rendered changed mono-out)
+    file (SHA256 "${WORK}/${rendered}.wav" vst3_hash)
+    file (SHA256 "${WORK}/${rendered}-lv2.wav" lv2_hash)
+    expect_equal ("${lv2_hash}" "${vst3_hash}" "${rendered}.wav rendered through the LV2 bundle")
+endforeach()
+
+run_host (saved state "${LV2_BUNDLE}" --set amount=0.25 --set bypass=1 --save "${WORK}/saved-lv2.state")
+expect_lines ("${saved}" "parameter.1.value: 0.250000" "parameter.0.value: 1.000000")
+
+run_host (loaded state "${LV2_BUNDLE}" --load "${WORK}/saved-lv2.state")
+expect_lines ("${loaded}" "setState: done" "parameter.0.title: Bypass" "parameter.0.value: 1.000000"
+              "parameter.1.title: Amount" "parameter.1.value: 0.250000")
+
+run_host (info info "${LV2_BUNDLE}")
+expect_lines ("${info}" "plugin.format: LV2" "plugin.uri: urn:calvessa:orvalen" "plugin.name: ORVALEN" "plugin.vendor: Calvessa"
+              "plugin.latency: 0" "bus.audio.in.0.channels: 2" "parameter.count: 4" "parameter.1.title: Amount"
+              "parameter.1.default: 0.500000" "parameter.2.default: 0.330000")

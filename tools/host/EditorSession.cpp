@@ -3,6 +3,7 @@
 #include "DemoSignal.h"
 #include "HostError.h"
 #include "OfflineRender.h"
+#include "PluginBundle.h"
 #include "PluginModule.h"
 #include "PluginReport.h"
 #include "RawPlugin.h"
@@ -163,6 +164,7 @@ public:
     }
 
     juce::Point<int> getSize() const             { return { editor->getWidth(), editor->getHeight() }; }
+    juce::AudioProcessorEditor& get()             { return *editor; }
     void resizeTo (juce::Point<int> size)        { editor->setSize (size.x, size.y); }
     unsigned long getNativeWindow() const        { return window->getNativeWindow(); }
 
@@ -172,8 +174,8 @@ private:
 };
 
 //==============================================================================
-/** The sizes the plug-in's view accepts, asked through IPlugView::canResize and
-    checkSizeConstraint.
+/** The sizes the plug-in's view accepts. A VST3 view is asked through
+    IPlugView::canResize and checkSizeConstraint.
 
     JUCE's hosting keeps the view it embeds to itself, so the questions go to a
     second view of the same plug-in class, from an instance made through the raw
@@ -188,7 +190,7 @@ struct ViewSizes
     std::optional<juce::Point<int>> requested;
 };
 
-ViewSizes askViewSizes (const juce::File& bundle, std::optional<juce::Point<int>> request)
+ViewSizes askVst3ViewSizes (const juce::File& bundle, std::optional<juce::Point<int>> request)
 {
     const PluginModule module (bundle);
     const RawPlugin plugin (module.getFactory());
@@ -215,6 +217,39 @@ ViewSizes askViewSizes (const juce::File& bundle, std::optional<juce::Point<int>
     return sizes;
 }
 
+/** For formats whose view our host cannot reach (LV2), the sizes the hosted editor
+    itself allows. JUCE's LV2 hosting sets no limits of its own, and cannot learn
+    the plug-in UI's: then the editor's own size is the only one known.
+*/
+ViewSizes askHostedEditorSizes (juce::AudioProcessorEditor& editor, std::optional<juce::Point<int>> request)
+{
+    ViewSizes sizes;
+    sizes.resizable = editor.isResizable();
+    sizes.minimum = sizes.maximum = { editor.getWidth(), editor.getHeight() };
+
+    const auto* constrainer = editor.getConstrainer();
+    const auto hasLimits = constrainer != nullptr && constrainer->getMinimumWidth() > 0 && constrainer->getMinimumHeight() > 0
+                        && constrainer->getMaximumWidth() < unlimitedSide && constrainer->getMaximumHeight() < unlimitedSide;
+
+    if (sizes.resizable && hasLimits)
+    {
+        sizes.minimum = { constrainer->getMinimumWidth(), constrainer->getMinimumHeight() };
+        sizes.maximum = { constrainer->getMaximumWidth(), constrainer->getMaximumHeight() };
+    }
+
+    if (request.has_value())
+        sizes.requested = juce::Point<int> { juce::jlimit (sizes.minimum.x, sizes.maximum.x, request->x),
+                                             juce::jlimit (sizes.minimum.y, sizes.maximum.y, request->y) };
+
+    return sizes;
+}
+
+ViewSizes askViewSizes (const juce::File& bundle, OpenEditor& editor, std::optional<juce::Point<int>> request)
+{
+    return identifyBundle (bundle) == BundleFormat::lv2 ? askHostedEditorSizes (editor.get(), request)
+                                                         : askVst3ViewSizes (bundle, request);
+}
+
 //==============================================================================
 class EditorSession
 {
@@ -234,7 +269,7 @@ public:
             OpenEditor editor (*plugin);
             runMessageLoop (paintMilliseconds);
 
-            const auto sizes = askViewSizes (bundle, options.size);
+            const auto sizes = askViewSizes (bundle, editor, options.size);
             writeLine (out, "editor.resizable", sizes.resizable ? "yes" : "no");
             writeLine (out, "editor.openedAt", describeSize (editor.getSize()));
 

@@ -5,7 +5,10 @@
 #include "DemoSignal.h"
 #include "EditorSession.h"
 #include "HostError.h"
+#include "HostedPluginReport.h"
+#include "Lv2Plugin.h"
 #include "OfflineRender.h"
+#include "PluginBundle.h"
 #include "PluginReport.h"
 #include "Vst3Text.h"
 
@@ -16,6 +19,7 @@ namespace orvalen::host
 namespace
 {
 constexpr int defaultBlockSize = 512;
+constexpr double hostSampleRate = 48000.0;   // for commands that process no audio
 constexpr int highestSampleRate = 1000000;
 constexpr auto defaultDemoSeconds = "4";
 constexpr auto defaultDemoRate = "48000";
@@ -57,7 +61,15 @@ std::vector<ParameterChange> resolveSettings (const RawPlugin& plugin, const std
 void runInfo (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out)
 {
     const ParsedArguments parsed (arguments, synopsis, {}, 1, 1);
-    PluginModule module (fileFromArgument (parsed.getPositional()[0]));
+    const auto bundle = fileFromArgument (parsed.getPositional()[0]);
+
+    if (identifyBundle (bundle) == BundleFormat::lv2)
+    {
+        writeHostedPluginReport (*loadLv2Instance (bundle, hostSampleRate, defaultBlockSize), out);
+        return;
+    }
+
+    PluginModule module (bundle);
     writePluginReport (module, out);
 }
 
@@ -76,8 +88,35 @@ void runRender (const juce::StringArray& arguments, const juce::String& synopsis
                                                   : input.sampleRate;
 
     const auto plugin = loadPluginInstance (bundle, sampleRate, blockSize);
-    applyParameterSettings (*plugin, settings);
+    applyParameterSettings (*plugin, settings, sampleRate);
     writeWavFile (outputFile, renderOffline (*plugin, input.samples, sampleRate, blockSize), sampleRate);
+}
+
+/** The state command through JUCE's LV2 hosting, whose state is the Turtle text
+    that LV2 hosts store.
+*/
+void runLv2State (const juce::File& bundle, const std::optional<juce::MemoryBlock>& stateToLoad,
+                  const std::vector<ParameterSetting>& settings, const ParsedArguments& parsed, std::ostream& out)
+{
+    const auto plugin = loadLv2Instance (bundle, hostSampleRate, defaultBlockSize);
+
+    if (stateToLoad.has_value())
+    {
+        plugin->setStateInformation (stateToLoad->getData(), static_cast<int> (stateToLoad->getSize()));
+        writeLine (out, "setState", "done");
+    }
+
+    applyParameterSettings (*plugin, settings, hostSampleRate);
+    writeHostedParameterValues (*plugin, out);
+
+    if (parsed.has ("--save"))
+    {
+        const auto file = fileFromArgument (parsed.getValue ("--save"));
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        writeBinaryFile (file, state);
+        writeLine (out, "saved", file.getFullPathName() + " (" + juce::String (state.getSize()) + " bytes)");
+    }
 }
 
 void runState (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out)
@@ -88,10 +127,23 @@ void runState (const juce::StringArray& arguments, const juce::String& synopsis,
         throw HostError ("state needs --load FILE, --save FILE or both");
 
     const auto settings = parseSettings (parsed);
+    const auto bundle = fileFromArgument (parsed.getPositional()[0]);
+    const auto format = identifyBundle (bundle);
     const auto stateToLoad = parsed.has ("--load") ? std::optional (readBinaryFile (fileFromArgument (parsed.getValue ("--load"))))
                                                    : std::nullopt;
 
-    PluginModule module (fileFromArgument (parsed.getPositional()[0]));
+    if (stateToLoad.has_value() && isLv2State (*stateToLoad) != (format == BundleFormat::lv2))
+        throw HostError (juce::String ("the state in ") + parsed.getValue ("--load") + " is "
+                         + (format == BundleFormat::lv2 ? "not an LV2 state of ORVALEN" : "an LV2 state")
+                         + ": load it with the plug-in's " + (format == BundleFormat::lv2 ? "VST3" : "LV2") + " bundle");
+
+    if (format == BundleFormat::lv2)
+    {
+        runLv2State (bundle, stateToLoad, settings, parsed, out);
+        return;
+    }
+
+    PluginModule module (bundle);
     RawPlugin plugin (module.getFactory());
     const auto changes = resolveSettings (plugin, settings);
 
@@ -149,7 +201,8 @@ struct Command
 
 const Command commands[] {
     { "info", "info BUNDLE",
-      "the factory, classes, buses, parameters and programs a host sees",
+      "what a host sees: for a VST3 bundle the factory, classes, buses, parameters and\n"
+      "programs; for an LV2 bundle the plug-in, buses, parameters and programs",
       runInfo },
     { "render", "render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--rate R]",
       "a mono or stereo WAV file through the plug-in, to a 32-bit float WAV file;\n"
@@ -157,7 +210,8 @@ const Command commands[] {
       "R (default: the file's) is the rate the plug-in runs at, nothing is resampled",
       runRender },
     { "state", "state BUNDLE [--load FILE] [--set ID=VALUE]... [--save FILE]",
-      "loads and/or saves the component's state, and prints every parameter",
+      "loads and/or saves the state a host stores (VST3: the component's bytes;\n"
+      "LV2: Turtle text), and prints every parameter",
       runState },
     { "generate", "generate OUT.wav [--seconds S] [--rate R] [--channels 1|2]",
       "a demo signal: drum hits over a sustained chord, peaking at -3 dBFS",

@@ -1,6 +1,8 @@
 #include "OfflineRender.h"
 
 #include "HostError.h"
+#include "Lv2Plugin.h"
+#include "PluginBundle.h"
 #include "PluginModule.h"
 
 namespace orvalen::host
@@ -18,19 +20,32 @@ juce::AudioChannelSet channelSetFor (int numChannels)
     throw HostError ("only mono and stereo audio can be processed, not " + juce::String (numChannels) + " channels");
 }
 
-void setMainLayout (juce::AudioPluginInstance& plugin, int numChannels)
+bool trySameLayoutInAndOut (juce::AudioPluginInstance& plugin, const juce::AudioChannelSet& channels)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (channels);
+    layout.outputBuses.add (channels);
+    return plugin.setBusesLayout (layout);
+}
+
+/** Sets the plug-in's main buses for the input's channels, and returns how many
+    channels it runs with. A plug-in that takes stereo only (an LV2 plug-in's ports
+    are fixed) runs a mono input on both sides, as hosts do on a mono track.
+*/
+int setMainLayout (juce::AudioPluginInstance& plugin, int numChannels)
 {
     const auto channels = channelSetFor (numChannels);
 
     if (plugin.getBusCount (true) != 1 || plugin.getBusCount (false) != 1)
         throw HostError ("the plug-in is not an effect with one input and one output bus");
 
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (channels);
-    layout.outputBuses.add (channels);
+    if (trySameLayoutInAndOut (plugin, channels))
+        return numChannels;
 
-    if (! plugin.setBusesLayout (layout))
-        throw HostError ("the plug-in refuses " + channels.getDescription() + " input and output");
+    if (numChannels == 1 && trySameLayoutInAndOut (plugin, juce::AudioChannelSet::stereo()))
+        return 2;
+
+    throw HostError ("the plug-in refuses " + channels.getDescription() + " input and output");
 }
 
 /** A view of samples [start, start + length) of every channel, without copying. */
@@ -42,6 +57,9 @@ juce::AudioBuffer<float> blockOf (juce::AudioBuffer<float>& buffer, int start, i
 
 std::unique_ptr<juce::AudioPluginInstance> loadPluginInstance (const juce::File& bundle, double sampleRate, int blockSize)
 {
+    if (identifyBundle (bundle) == BundleFormat::lv2)
+        return loadLv2Instance (bundle, sampleRate, blockSize);
+
     // The same checks as the raw loader, so that both report a bad bundle alike.
     PluginModule::findSharedObject (bundle);
 
@@ -75,15 +93,27 @@ std::vector<ParameterName> getParameterNames (const juce::AudioPluginInstance& p
     return names;
 }
 
-void applyParameterSettings (juce::AudioPluginInstance& plugin, const std::vector<ParameterSetting>& settings)
+void applyParameterSettings (juce::AudioPluginInstance& plugin, const std::vector<ParameterSetting>& settings, double sampleRate)
 {
     const auto names = getParameterNames (plugin);
+    std::vector<size_t> indices;
 
     for (const auto& setting : settings)
-    {
-        const auto index = findParameter (names, setting.key);
-        plugin.getParameters()[static_cast<int> (index)]->setValue (static_cast<float> (setting.value));
-    }
+        indices.push_back (findParameter (names, setting.key));
+
+    // Set while prepared: JUCE's LV2 hosting builds a new instance when it prepares,
+    // and keeps only what the old one had taken in.
+    constexpr int deliveryBlock = 1;
+    plugin.prepareToPlay (sampleRate, deliveryBlock);
+
+    for (size_t i = 0; i < settings.size(); ++i)
+        plugin.getParameters()[static_cast<int> (indices[i])]->setValue (static_cast<float> (settings[i].value));
+
+    juce::AudioBuffer<float> silence (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), deliveryBlock);
+    silence.clear();
+    juce::MidiBuffer noMidi;
+    plugin.processBlock (silence, noMidi);
+    plugin.releaseResources();
 }
 
 juce::AudioBuffer<float> renderOffline (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
@@ -91,7 +121,7 @@ juce::AudioBuffer<float> renderOffline (juce::AudioPluginInstance& plugin, const
 {
     const auto numChannels = input.getNumChannels();
     const auto numSamples = input.getNumSamples();
-    setMainLayout (plugin, numChannels);
+    const auto channelsToRun = setMainLayout (plugin, numChannels);
 
     // The plug-in is told the largest block it will really get.
     const auto largestBlock = juce::jlimit (1, juce::jmax (1, numSamples), blockSize);
@@ -99,7 +129,11 @@ juce::AudioBuffer<float> renderOffline (juce::AudioPluginInstance& plugin, const
     plugin.setNonRealtime (true);
     plugin.prepareToPlay (sampleRate, largestBlock);
 
-    juce::AudioBuffer<float> output (input);
+    juce::AudioBuffer<float> output (channelsToRun, numSamples);
+
+    for (int channel = 0; channel < channelsToRun; ++channel)
+        output.copyFrom (channel, 0, input, channel % numChannels, 0, numSamples);
+
     juce::MidiBuffer noMidi;
 
     for (int start = 0; start < numSamples; start += largestBlock)
@@ -109,6 +143,7 @@ juce::AudioBuffer<float> renderOffline (juce::AudioPluginInstance& plugin, const
     }
 
     plugin.releaseResources();
+    output.setSize (numChannels, numSamples, true);
     return output;
 }
 } // namespace orvalen::host
