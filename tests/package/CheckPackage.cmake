@@ -35,11 +35,16 @@ function (split_lines text output_var)
     set (${output_var} "${lines}" PARENT_SCOPE)
 endfunction()
 
+# Fails with what is missing from a list and what it holds that is not expected.
 function (fail_on_difference what found expected)
     if (NOT found STREQUAL expected)
-        string (REPLACE ";" "\n  " found "${found}")
-        string (REPLACE ";" "\n  " expected "${expected}")
-        message (FATAL_ERROR "${what} differ.\nfound:\n  ${found}\nexpected:\n  ${expected}")
+        set (missing ${expected})
+        set (unexpected ${found})
+        list (REMOVE_ITEM missing "" ${found})
+        list (REMOVE_ITEM unexpected "" ${expected})
+        list (JOIN missing "\n    " missing)
+        list (JOIN unexpected "\n    " unexpected)
+        message (FATAL_ERROR "${what} differ.\n  missing:\n    ${missing}\n  not expected:\n    ${unexpected}")
     endif()
 endfunction()
 
@@ -227,8 +232,14 @@ function (check_lintian)
     explained_tags (explained)
 
     if (NOT tags STREQUAL explained)
+        set (unexplained ${tags})
+        set (gone ${explained})
+        list (REMOVE_ITEM unexplained "" ${explained})
+        list (REMOVE_ITEM gone "" ${tags})
         message (FATAL_ERROR "lintian's tags are not the ones the README explains.\n"
-                             "lintian: ${tags}\nREADME: ${explained}\nlintian's output:\n${output}")
+                             "reported but not explained: ${unexplained}\n"
+                             "explained but no longer reported: ${gone}\n"
+                             "lintian's output:\n${output}")
     endif()
 
     message (STATUS "lintian reports only the explained tags: ${tags}\n${output}")
