@@ -9,6 +9,15 @@ elseif (MSVC)
     add_compile_options (/fp:precise)
 endif()
 
+# The hardening Debian builds its packages with (dpkg-buildflags): libc calls
+# checked where the compiler knows the buffer's size, and relocations resolved
+# at load time, then made read-only. None of it touches the arithmetic. The
+# sanitized builds check those calls themselves and go without it.
+if (CMAKE_SYSTEM_NAME STREQUAL "Linux" AND ORVALEN_SANITIZER STREQUAL "")
+    add_compile_definitions ($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+    add_link_options (LINKER:-z,relro LINKER:-z,now)
+endif()
+
 if (ORVALEN_SANITIZER STREQUAL "address")
     add_compile_options (-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options (-fsanitize=address,undefined)

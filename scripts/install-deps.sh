@@ -11,6 +11,8 @@ packages=(
     imagemagick                          # window captures and image checks
     fonts-dejavu-core                    # a sans-serif font for the editor's text
     lv2-dev sordi lilv-utils             # the LV2 schemas, their checker, and lv2info
+    dpkg-dev file binutils               # the Debian package: dependencies read from the binaries
+    lintian                              # Debian's package checker
 )
 
 missing=()

@@ -1,0 +1,97 @@
+# `cmake --install` into fresh prefixes: the whole install, and each component on
+# its own, gives exactly the expected tree, and the installed files are the built
+# ones.
+#
+#   cmake -DBUILD=<build tree> -DWORK=<folder> -DVST3_LIBRARY=<built ORVALEN.so>
+#         -DVST3_BUNDLE=<built ORVALEN.vst3> -DLV2_BUNDLE=<built ORVALEN.lv2>
+#         -DHOST=<built orvalen-host> -P CheckInstallTree.cmake
+cmake_minimum_required (VERSION 3.22)
+
+# The VST3 bundle keeps its library in a folder named after the architecture.
+file (RELATIVE_PATH vst3_library_in_bundle "${VST3_BUNDLE}" "${VST3_LIBRARY}")
+get_filename_component (vst3_architecture_folder "${vst3_library_in_bundle}" DIRECTORY)
+
+set (plugins_tree
+    lib
+    lib/lv2
+    lib/lv2/ORVALEN.lv2
+    lib/lv2/ORVALEN.lv2/dsp.ttl
+    lib/lv2/ORVALEN.lv2/libORVALEN.so
+    lib/lv2/ORVALEN.lv2/manifest.ttl
+    lib/lv2/ORVALEN.lv2/ui.ttl
+    lib/vst3
+    lib/vst3/ORVALEN.vst3
+    lib/vst3/ORVALEN.vst3/Contents
+    lib/vst3/ORVALEN.vst3/${vst3_architecture_folder}
+    lib/vst3/ORVALEN.vst3/${vst3_library_in_bundle})
+
+set (host_tree
+    bin
+    bin/orvalen-host)
+
+# Each file installed, and the built file it must be a copy of.
+set (copies
+    "lib/lv2/ORVALEN.lv2/dsp.ttl|${LV2_BUNDLE}/dsp.ttl"
+    "lib/lv2/ORVALEN.lv2/libORVALEN.so|${LV2_BUNDLE}/libORVALEN.so"
+    "lib/lv2/ORVALEN.lv2/manifest.ttl|${LV2_BUNDLE}/manifest.ttl"
+    "lib/lv2/ORVALEN.lv2/ui.ttl|${LV2_BUNDLE}/ui.ttl"
+    "lib/vst3/ORVALEN.vst3/${vst3_library_in_bundle}|${VST3_LIBRARY}"
+    "bin/orvalen-host|${HOST}")
+
+set (problems "")
+
+function (install_into prefix)
+    file (REMOVE_RECURSE "${prefix}")
+    execute_process (COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}" ${ARGN}
+                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+
+    if (NOT result EQUAL 0)
+        message (FATAL_ERROR "cmake --install ${ARGN} failed (${result}):\n${output}${errors}")
+    endif()
+endfunction()
+
+function (check_tree name prefix)
+    file (GLOB_RECURSE found LIST_DIRECTORIES true RELATIVE "${prefix}" "${prefix}/*")
+    set (expected ${ARGN})
+    list (SORT found)
+    list (SORT expected)
+
+    if (NOT found STREQUAL expected)
+        set (missing ${expected})
+        set (unexpected ${found})
+        list (REMOVE_ITEM missing "" ${found})
+        list (REMOVE_ITEM unexpected "" ${expected})
+        list (JOIN missing "\n    " missing)
+        list (JOIN unexpected "\n    " unexpected)
+        list (APPEND problems "${name}:\n  missing:\n    ${missing}\n  not expected:\n    ${unexpected}")
+        set (problems "${problems}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+install_into ("${WORK}/all")
+check_tree ("the whole install" "${WORK}/all" ${plugins_tree} ${host_tree})
+
+foreach (copy IN LISTS copies)
+    string (REPLACE "|" ";" paths "${copy}")
+    list (GET paths 0 installed)
+    list (GET paths 1 built)
+    execute_process (COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/all/${installed}" "${built}"
+                     RESULT_VARIABLE different)
+
+    if (NOT different EQUAL 0)
+        list (APPEND problems "${installed} is not a copy of ${built}")
+    endif()
+endforeach()
+
+install_into ("${WORK}/plugins" --component plugins)
+check_tree ("component plugins" "${WORK}/plugins" ${plugins_tree})
+
+install_into ("${WORK}/host" --component host)
+check_tree ("component host" "${WORK}/host" ${host_tree})
+
+if (problems)
+    list (JOIN problems "\n" problem_lines)
+    message (FATAL_ERROR "${problem_lines}")
+endif()
+
+message (STATUS "the install trees are as expected")
