@@ -60,8 +60,8 @@ rendered=()
 # --- Through the VST3 bundle --------------------------------------------------
 render_settings "$vst3_bundle" ""
 
-# --- Through the LV2 bundle ---------------------------------------------------
-# (orvalen-host renders VST3 bundles only, so far.)
+# --- Through the LV2 bundle: the same files, bit for bit -----------------------
+render_settings "$lv2_bundle" "-lv2"
 
 echo
 echo "Installed VST3 bundle: $vst3_bundle"
