@@ -343,7 +343,7 @@ void TessaryAudioProcessorEditor::resized()
     {
         bodyAtDeviceSize = juce::Image (juce::Image::ARGB, deviceArea.getWidth(), deviceArea.getHeight(), true);
         juce::Graphics g (bodyAtDeviceSize);
-        g.drawImage (bodyImage, bodyAtDeviceSize.getBounds().toFloat());
+        drawBodyPicture (g, bodyAtDeviceSize.getBounds());
     }
 
     auto screen = screenBounds();
@@ -416,7 +416,20 @@ void TessaryAudioProcessorEditor::paintBody (juce::Graphics& g) const
     if (drawsOnePixelPerPoint (g) && bodyAtDeviceSize.getBounds() == deviceArea.withZeroOrigin())
         g.drawImageAt (bodyAtDeviceSize, deviceArea.getX(), deviceArea.getY());
     else
-        g.drawImage (bodyImage, deviceArea.toFloat());
+        drawBodyPicture (g, deviceArea);
+}
+
+void TessaryAudioProcessorEditor::drawBodyPicture (juce::Graphics& g, juce::Rectangle<int> area) const
+{
+    // Between bars, the picture's transparent edges lie on the bars' colour, so that
+    // no seam shows where the host's background would come through.
+    if (deviceArea != getLocalBounds())
+    {
+        g.setColour (Colours::windowFill);
+        g.fillRect (area);
+    }
+
+    g.drawImage (bodyImage, area.toFloat());
 }
 
 void TessaryAudioProcessorEditor::paintScreen (juce::Graphics& g)

@@ -31,6 +31,7 @@ private:
     juce::Rectangle<int> screenBounds() const;
     void paintBars (juce::Graphics&) const;
     void paintBody (juce::Graphics&) const;
+    void drawBodyPicture (juce::Graphics&, juce::Rectangle<int> area) const;
     void paintScreen (juce::Graphics&);
     void paintScreenBackground (juce::Graphics&, juce::Rectangle<float> plot) const;
     void paintReadout (juce::Graphics&) const;

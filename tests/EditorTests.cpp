@@ -167,8 +167,8 @@ TEST (EditorLetterbox, KeepsTheDeviceWholeInAWindowOfAnyShape)
             }
         }
 
-        // Inside the device, the picture of that window (edges drawn at other fractions of
-        // a pixel may shade a little differently); outside it, flat bars.
+        // Inside the device, the picture of that window on the bars' colour (edges drawn at
+        // other fractions of a pixel may shade a little differently); outside it, flat bars.
         const auto image = snapshotWithoutGrip (e);
         const auto reference = snapshotWithoutGrip (alone);
         keepImage (image, "editor-letterbox-" + name);
@@ -179,7 +179,8 @@ TEST (EditorLetterbox, KeepsTheDeviceWholeInAWindowOfAnyShape)
             for (int x = 0; x < image.getWidth(); ++x)
             {
                 if (c.device.contains (x, y))
-                    differentInside += ! near (image.getPixelAt (x, y), reference.getPixelAt (x - offset.x, y - offset.y), kEdgeShading);
+                    differentInside += ! near (image.getPixelAt (x, y), windowFill.overlaidWith (reference.getPixelAt (x - offset.x, y - offset.y)),
+                                               kEdgeShading);
                 else
                     differentOutside += image.getPixelAt (x, y) != windowFill;
             }
