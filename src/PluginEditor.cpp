@@ -285,7 +285,7 @@ TessaryAudioProcessorEditor::TessaryAudioProcessorEditor (TessaryAudioProcessor&
 
     setLookAndFeel (&lookAndFeel);
     setResizable (true, true);
-    getConstrainer()->setFixedAspectRatio ((double) kDefaultWidth / (double) kDefaultHeight);
+    getConstrainer()->setFixedAspectRatio (kAspectRatio);
     setResizeLimits (kMinWidth, kMinHeight, kMaxWidth, kMaxHeight);
     setSize (kDefaultWidth, kDefaultHeight);
 

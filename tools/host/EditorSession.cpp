@@ -311,6 +311,7 @@ private:
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     BackgroundAudio audio;
 };
+
 //==============================================================================
 /** The view made through the raw VST3 interfaces and then given a size it was not
     asked about.

@@ -186,7 +186,7 @@ const Command commands[] {
     { "generate", "generate OUT.wav [--seconds S] [--rate R] [--channels 1|2]",
       "a demo signal: drum hits over a sustained chord, peaking at -3 dBFS",
       runGenerate },
-    { "editor", "editor BUNDLE --png FILE [--size WxH] [--cycle] | [--force-size WxH [--drag X1,Y1,X2,Y2]]",
+    { "editor", "editor BUNDLE --png FILE [--size WxH] [--cycle] [--force-size WxH] [--drag X1,Y1,X2,Y2]",
       "opens the editor (needs an X server, e.g. xvfb-run -a) and captures it;\n"
       "--cycle also captures FILE-min.png, FILE-max.png and FILE-reopen.png;\n"
       "--force-size opens the raw view (FILE-open.png) and gives it WxH with onSize\n"
