@@ -1,5 +1,7 @@
 // The editor's drawing cost: a whole-window paint, the region the 50 ms timer
-// repaints (the scope area and a 2-pixel margin), and the timer tick itself.
+// repaints (the scope area and a 2-pixel margin), and the timer tick itself, at the
+// smallest and largest device and in a window of another shape (600 x 318), as a
+// host that does not keep the editor's shape gives it.
 //
 //   build/bench/orvalen_benchmarks --benchmark_filter=Editor
 //
@@ -18,9 +20,9 @@ constexpr int kTicksPerSecond = 20;
 /** An open editor fed with a moving signal, as while audio plays. */
 struct PlayingEditor
 {
-    explicit PlayingEditor (int width)
+    PlayingEditor (int width, int height)
     {
-        editor.setSize (width, juce::roundToInt (width * 318.0 / 420.0));
+        editor.setSize (width, height);
 
         for (size_t k = 0; k < processor.scopeBuffer.size(); ++k)
             processor.scopeBuffer[k].store (0.7f * std::sin ((float) k * 0.09f));
@@ -50,7 +52,7 @@ void perTick (benchmark::State& state)
 
 void EditorPaintWindow (benchmark::State& state)
 {
-    PlayingEditor e ((int) state.range (0));
+    PlayingEditor e ((int) state.range (0), (int) state.range (1));
 
     for (auto _ : state)
         e.paint (e.editor.getLocalBounds());
@@ -58,7 +60,7 @@ void EditorPaintWindow (benchmark::State& state)
 
 void EditorPaintScope (benchmark::State& state)
 {
-    PlayingEditor e ((int) state.range (0));
+    PlayingEditor e ((int) state.range (0), (int) state.range (1));
 
     for (auto _ : state)
         e.paint (e.access.scopeArea().expanded (2));
@@ -68,15 +70,20 @@ void EditorPaintScope (benchmark::State& state)
 
 void EditorTimerTick (benchmark::State& state)
 {
-    PlayingEditor e ((int) state.range (0));
+    PlayingEditor e ((int) state.range (0), (int) state.range (1));
 
     for (auto _ : state)
         e.access.tick();
 
     perTick (state);
 }
+
+void windowSizes (benchmark::internal::Benchmark* b)
+{
+    b->Args ({ 420, 318 })->Args ({ 940, 712 })->Args ({ 600, 318 })->Unit (benchmark::kMicrosecond);
+}
 } // namespace
 
-BENCHMARK (EditorPaintWindow)->Arg (420)->Arg (940)->Unit (benchmark::kMicrosecond);
-BENCHMARK (EditorPaintScope)->Arg (420)->Arg (940)->Unit (benchmark::kMicrosecond);
-BENCHMARK (EditorTimerTick)->Arg (420)->Unit (benchmark::kMicrosecond);
+BENCHMARK (EditorPaintWindow)->Apply (windowSizes);
+BENCHMARK (EditorPaintScope)->Apply (windowSizes);
+BENCHMARK (EditorTimerTick)->Args ({ 420, 318 })->Unit (benchmark::kMicrosecond);

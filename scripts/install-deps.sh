@@ -8,6 +8,7 @@ packages=(
     juce-modules-source                  # JUCE 7 and its VST3 SDK copy
     libgtest-dev libbenchmark-dev        # tests and benchmarks
     xvfb xauth                           # a headless X server for the editor tests
+    libxtst-dev                          # XTEST: orvalen-host's mouse drags in the editor tests
     imagemagick                          # window captures and image checks
     fonts-dejavu-core                    # a sans-serif font for the editor's text
     lv2-dev sordi lilv-utils             # the LV2 schemas, their checker, and lv2info

@@ -15,9 +15,27 @@ constexpr int kMinWidth = 340;
 constexpr int kMinHeight = 257;
 constexpr int kMaxWidth = 940;
 constexpr int kMaxHeight = 712;
+constexpr double kAspectRatio = (double) kDefaultWidth / (double) kDefaultHeight;
 constexpr int kRefreshMilliseconds = 50;
 
-/** Where things sit, as fractions of the window's width (x, w) and height (y, h). */
+/** Where the device is drawn in a window: the largest rectangle of the device's shape
+    that fits, kept within the size limits and centred, so that it is never stretched
+    and, unless the window is smaller than the smallest device, never cut off. A window
+    of the device's shape to within the pixel its sizes are rounded to is all device.
+*/
+juce::Rectangle<int> deviceAreaIn (juce::Rectangle<int> window)
+{
+    const auto fittingWidth = juce::jmin ((double) window.getWidth(), (double) window.getHeight() * kAspectRatio);
+    const auto width = juce::jlimit (kMinWidth, kMaxWidth, juce::roundToInt (fittingWidth));
+    const auto height = juce::roundToInt ((double) width / kAspectRatio);
+
+    if (std::abs (width - window.getWidth()) <= 1 && std::abs (height - window.getHeight()) <= 1)
+        return window;
+
+    return window.withSizeKeepingCentre (width, height);
+}
+
+/** Where things sit, as fractions of the device's width (x, w) and height (y, h). */
 namespace Layout
 {
     constexpr float screenX = 0.132f, screenY = 0.193f, screenW = 0.783f, screenH = 0.424f;
@@ -78,7 +96,8 @@ juce::PathStrokeType stroke (float width)
 
 void drawFallbackBody (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Rectangle<float> screen)
 {
-    g.fillAll (Colours::windowFill);
+    g.setColour (Colours::windowFill);
+    g.fillRect (bounds);
 
     g.setColour (Colours::body);
     g.fillRoundedRectangle (bounds.reduced (10.0f), 24.0f);
@@ -266,7 +285,7 @@ TessaryAudioProcessorEditor::TessaryAudioProcessorEditor (TessaryAudioProcessor&
 
     setLookAndFeel (&lookAndFeel);
     setResizable (true, true);
-    getConstrainer()->setFixedAspectRatio ((double) kDefaultWidth / (double) kDefaultHeight);
+    getConstrainer()->setFixedAspectRatio (kAspectRatio);
     setResizeLimits (kMinWidth, kMinHeight, kMaxWidth, kMaxHeight);
     setSize (kDefaultWidth, kDefaultHeight);
 
@@ -299,19 +318,32 @@ TessaryAudioProcessorEditor::~TessaryAudioProcessorEditor()
 }
 
 //==============================================================================
+int TessaryAudioProcessorEditor::proportionOfDeviceWidth (float proportion) const
+{
+    return juce::roundToInt (proportion * (float) deviceArea.getWidth());
+}
+
+int TessaryAudioProcessorEditor::proportionOfDeviceHeight (float proportion) const
+{
+    return juce::roundToInt (proportion * (float) deviceArea.getHeight());
+}
+
 juce::Rectangle<int> TessaryAudioProcessorEditor::screenBounds() const
 {
-    return { proportionOfWidth (Layout::screenX), proportionOfHeight (Layout::screenY),
-             proportionOfWidth (Layout::screenW), proportionOfHeight (Layout::screenH) };
+    return juce::Rectangle<int> (proportionOfDeviceWidth (Layout::screenX), proportionOfDeviceHeight (Layout::screenY),
+                                 proportionOfDeviceWidth (Layout::screenW), proportionOfDeviceHeight (Layout::screenH))
+         + deviceArea.getPosition();
 }
 
 void TessaryAudioProcessorEditor::resized()
 {
+    deviceArea = deviceAreaIn (getLocalBounds());
+
     if (bodyImage.isValid())
     {
-        bodyAtWindowSize = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
-        juce::Graphics g (bodyAtWindowSize);
-        g.drawImage (bodyImage, getLocalBounds().toFloat());
+        bodyAtDeviceSize = juce::Image (juce::Image::ARGB, deviceArea.getWidth(), deviceArea.getHeight(), true);
+        juce::Graphics g (bodyAtDeviceSize);
+        drawBodyPicture (g, bodyAtDeviceSize.getBounds());
     }
 
     auto screen = screenBounds();
@@ -320,13 +352,19 @@ void TessaryAudioProcessorEditor::resized()
     readoutArea = screen.removeFromBottom (readoutHeight);
     scopeArea = screen;
 
-    const auto knob = proportionOfWidth (Layout::knobSize);
+    const auto knob = proportionOfDeviceWidth (Layout::knobSize);
     const auto half = knob / 2;
+    const auto inDevice = [this] (int x, int y, int width, int height)
+    {
+        return juce::Rectangle<int> (x, y, width, height) + deviceArea.getPosition();
+    };
 
-    amountSlider.setBounds (proportionOfWidth (Layout::amountX) - half, proportionOfHeight (Layout::amountY) - half, knob, knob);
-    pinchSlider.setBounds (proportionOfWidth (Layout::pinchX) - half, proportionOfHeight (Layout::pinchY) - half, knob, knob);
-    frequencySlider.setBounds (proportionOfWidth (Layout::frequencyX), proportionOfHeight (Layout::frequencyY),
-                               proportionOfWidth (Layout::frequencyW), proportionOfHeight (Layout::frequencyH));
+    amountSlider.setBounds (inDevice (proportionOfDeviceWidth (Layout::amountX) - half,
+                                      proportionOfDeviceHeight (Layout::amountY) - half, knob, knob));
+    pinchSlider.setBounds (inDevice (proportionOfDeviceWidth (Layout::pinchX) - half,
+                                     proportionOfDeviceHeight (Layout::pinchY) - half, knob, knob));
+    frequencySlider.setBounds (inDevice (proportionOfDeviceWidth (Layout::frequencyX), proportionOfDeviceHeight (Layout::frequencyY),
+                                         proportionOfDeviceWidth (Layout::frequencyW), proportionOfDeviceHeight (Layout::frequencyH)));
 }
 
 void TessaryAudioProcessorEditor::timerCallback()
@@ -352,29 +390,52 @@ void TessaryAudioProcessorEditor::timerCallback()
 //==============================================================================
 void TessaryAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    paintBars (g);
     paintBody (g);
     paintScreen (g);
     paintReadout (g);
+}
+
+void TessaryAudioProcessorEditor::paintBars (juce::Graphics& g) const
+{
+    juce::RectangleList<int> bars (getLocalBounds());
+    bars.subtract (deviceArea);
+
+    g.setColour (Colours::windowFill);
+    g.fillRectList (bars);
 }
 
 void TessaryAudioProcessorEditor::paintBody (juce::Graphics& g) const
 {
     if (! bodyImage.isValid())
     {
-        drawFallbackBody (g, getLocalBounds().toFloat(), screenBounds().toFloat());
+        drawFallbackBody (g, deviceArea.toFloat(), screenBounds().toFloat());
         return;
     }
 
-    if (drawsOnePixelPerPoint (g) && bodyAtWindowSize.getBounds() == getLocalBounds())
-        g.drawImageAt (bodyAtWindowSize, 0, 0);
+    if (drawsOnePixelPerPoint (g) && bodyAtDeviceSize.getBounds() == deviceArea.withZeroOrigin())
+        g.drawImageAt (bodyAtDeviceSize, deviceArea.getX(), deviceArea.getY());
     else
-        g.drawImage (bodyImage, getLocalBounds().toFloat());
+        drawBodyPicture (g, deviceArea);
+}
+
+void TessaryAudioProcessorEditor::drawBodyPicture (juce::Graphics& g, juce::Rectangle<int> area) const
+{
+    // Between bars, the picture's transparent edges lie on the bars' colour, so that
+    // no seam shows where the host's background would come through.
+    if (deviceArea != getLocalBounds())
+    {
+        g.setColour (Colours::windowFill);
+        g.fillRect (area);
+    }
+
+    g.drawImage (bodyImage, area.toFloat());
 }
 
 void TessaryAudioProcessorEditor::paintScreen (juce::Graphics& g)
 {
-    const auto marginX = juce::jmax (0.006f * (float) getWidth(), 2.0f);
-    const auto marginY = juce::jmax (0.006f * (float) getHeight(), 2.0f);
+    const auto marginX = juce::jmax (0.006f * (float) deviceArea.getWidth(), 2.0f);
+    const auto marginY = juce::jmax (0.006f * (float) deviceArea.getHeight(), 2.0f);
     const auto area = scopeArea.toFloat();
     const juce::Rectangle<float> plot (area.getX() + marginX, area.getY() + marginY,
                                        juce::jmax (area.getWidth() - 2.0f * marginX, 0.0f),
@@ -391,19 +452,20 @@ void TessaryAudioProcessorEditor::paintScreen (juce::Graphics& g)
     if (drawsOnePixelPerPoint (g))
     {
         const ScreenBackgroundKey key { amountSlider.getValue(), frequencySlider.getValue(), pinchSlider.getValue(),
-                                        processorRef.getSampleRate(), getLocalBounds() };
+                                        processorRef.getSampleRate(), deviceArea };
 
         if (! screenBackground.isValid() || ! (key == screenBackgroundKey))
         {
-            screenBackground = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+            screenBackground = juce::Image (juce::Image::ARGB, deviceArea.getWidth(), deviceArea.getHeight(), true);
             juce::Graphics background (screenBackground);
+            background.setOrigin (-deviceArea.getPosition());
             background.reduceClipRegion (clip);
             paintScreenBackground (background, plot);
             screenBackgroundKey = key;
         }
 
         g.setOpacity (1.0f);   // pictures take the context's opacity, which the body left translucent
-        g.drawImageAt (screenBackground, 0, 0);
+        g.drawImageAt (screenBackground, deviceArea.getX(), deviceArea.getY());
     }
     else
     {
@@ -428,8 +490,8 @@ void TessaryAudioProcessorEditor::paintScreenBackground (juce::Graphics& g, juce
 
 bool TessaryAudioProcessorEditor::ScreenBackgroundKey::operator== (const ScreenBackgroundKey& other) const
 {
-    return std::tie (amount, frequency, pinch, sampleRate, window)
-        == std::tie (other.amount, other.frequency, other.pinch, other.sampleRate, other.window);
+    return std::tie (amount, frequency, pinch, sampleRate, device)
+        == std::tie (other.amount, other.frequency, other.pinch, other.sampleRate, other.device);
 }
 
 void TessaryAudioProcessorEditor::paintReadout (juce::Graphics& g) const

@@ -8,7 +8,10 @@
 /** ORVALEN's window: the device picture with its screen, two knobs (amount, pinch) and
     the frequency slider. The screen shows the phase response of the cascade the
     controls select, an oscilloscope of the newest output and the centre frequency.
-    Everything is laid out as proportions of the window, which keeps a 420:318 ratio.
+    Everything is laid out as proportions of the device's rectangle. The window keeps
+    a 420:318 ratio where the host asks the editor, and then the device fills it;
+    a host that imposes another size gets the device whole in the largest 420:318
+    rectangle that fits, centred between flat bars.
 */
 class TessaryAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::Timer
@@ -23,8 +26,12 @@ public:
 private:
     void timerCallback() override;
 
+    int proportionOfDeviceWidth (float proportion) const;
+    int proportionOfDeviceHeight (float proportion) const;
     juce::Rectangle<int> screenBounds() const;
+    void paintBars (juce::Graphics&) const;
     void paintBody (juce::Graphics&) const;
+    void drawBodyPicture (juce::Graphics&, juce::Rectangle<int> area) const;
     void paintScreen (juce::Graphics&);
     void paintScreenBackground (juce::Graphics&, juce::Rectangle<float> plot) const;
     void paintReadout (juce::Graphics&) const;
@@ -43,6 +50,7 @@ private:
     std::unique_ptr<SliderAttachment> frequencyAttachment;
     std::unique_ptr<SliderAttachment> pinchAttachment;
 
+    juce::Rectangle<int> deviceArea;
     juce::Rectangle<int> scopeArea;
     juce::Rectangle<int> readoutArea;
     juce::String frequencyText { "130.0 Hz" };
@@ -50,10 +58,10 @@ private:
     static constexpr int kSnapshotSize = 256;
     std::array<float, kSnapshotSize> scopeSnapshot {};
 
-    /** The body picture already stretched to the window, so that the 20 refreshes a
-        second copy pixels instead of resampling the large picture each time.
+    /** The body picture already stretched to the device's size, so that the 20
+        refreshes a second copy pixels instead of resampling the large picture each time.
     */
-    juce::Image bodyAtWindowSize;
+    juce::Image bodyAtDeviceSize;
 
     /** What the screen shows below the trace (wash, grid, scan lines, phase curve and
         marker), drawn again only when the controls, the sample rate or the size change:
@@ -62,7 +70,7 @@ private:
     struct ScreenBackgroundKey
     {
         double amount, frequency, pinch, sampleRate;
-        juce::Rectangle<int> window;
+        juce::Rectangle<int> device;
 
         bool operator== (const ScreenBackgroundKey&) const;
     };

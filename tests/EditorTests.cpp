@@ -31,24 +31,25 @@ struct OpenEditor
 };
 
 Rectangle<int> boundsOf (juce::Slider& slider) { return slider.getBounds(); }
+
+/** Where everything sits in a window of the device's shape. */
+struct Layout
+{
+    int width, height;
+    Rectangle<int> scope, readout, amount, pinch, frequency;
+};
+
+const Layout layouts[] = {
+    { 420, 318, { 55, 61, 329, 113 }, { 55, 174, 329, 22 }, { 33, 227, 86, 86 }, { 325, 223, 86, 86 }, { 123, 250, 188, 33 } },
+    { 340, 257, { 45, 50, 266, 91 }, { 45, 141, 266, 18 }, { 28, 184, 69, 69 }, { 264, 181, 69, 69 }, { 99, 202, 152, 27 } },
+    { 940, 712, { 124, 137, 736, 252 }, { 124, 389, 736, 50 }, { 74, 508, 192, 192 }, { 727, 501, 192, 192 }, { 274, 560, 420, 74 } },
+};
 } // namespace
 
 //==============================================================================
 TEST (EditorLayout, PlacesEverythingAtItsProportions)
 {
-    struct Case
-    {
-        int width, height;
-        Rectangle<int> scope, readout, amount, pinch, frequency;
-    };
-
-    const Case cases[] = {
-        { 420, 318, { 55, 61, 329, 113 }, { 55, 174, 329, 22 }, { 33, 227, 86, 86 }, { 325, 223, 86, 86 }, { 123, 250, 188, 33 } },
-        { 340, 257, { 45, 50, 266, 91 }, { 45, 141, 266, 18 }, { 28, 184, 69, 69 }, { 264, 181, 69, 69 }, { 99, 202, 152, 27 } },
-        { 940, 712, { 124, 137, 736, 252 }, { 124, 389, 736, 50 }, { 74, 508, 192, 192 }, { 727, 501, 192, 192 }, { 274, 560, 420, 74 } },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : layouts)
     {
         OpenEditor e (c.width, c.height);
         EXPECT_EQ (e.access.scopeArea(), c.scope) << c.width;
@@ -92,6 +93,101 @@ TEST (EditorLayout, OpensAt420x318AndKeepsItsShapeAcrossEverySize)
         editor.setBoundsConstrained (asked);
         EXPECT_NEAR (editor.getWidth(), given.getWidth(), 1) << asked.toString();
         EXPECT_NEAR (editor.getHeight(), given.getHeight(), 1) << asked.toString();
+    }
+}
+
+//==============================================================================
+TEST (EditorLetterbox, AWindowOfTheDevicesShapeIsAllDevice)
+{
+    OpenEditor e;
+
+    for (int width = 340; width <= 940; width += 3)
+    {
+        e.editor->setBoundsConstrained ({ 0, 0, width, 2000 });
+        EXPECT_EQ (e.access.deviceArea(), e.editor->getLocalBounds()) << e.editor->getLocalBounds().toString();
+    }
+}
+
+namespace
+{
+/** The editor's picture without JUCE's resize grip, which sits in the window's corner
+    over whatever is drawn there.
+*/
+juce::Image snapshotWithoutGrip (OpenEditor& e)
+{
+    e.editor->resizableCorner->setVisible (false);
+    return e.snapshot();
+}
+} // namespace
+
+TEST (EditorLetterbox, KeepsTheDeviceWholeInAWindowOfAnyShape)
+{
+    struct Case
+    {
+        int width, height;
+        Rectangle<int> device;
+        const Layout& layout;
+    };
+
+    const Case cases[] = {
+        { 600, 318, { 90, 0, 420, 318 }, layouts[0] },         // wider: bars left and right
+        { 420, 566, { 0, 124, 420, 318 }, layouts[0] },        // taller: bars above and below
+        { 2000, 800, { 530, 44, 940, 712 }, layouts[2] },      // beyond the largest device
+        { 200, 100, { -70, -78, 340, 257 }, layouts[1] },      // below the smallest: cut at the edges
+    };
+
+    const auto windowFill = juce::Colour (0xff1a1c20);
+    constexpr int kEdgeShading = 12;   // of 255, per channel
+
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String (c.width) + "x" + juce::String (c.height);
+        OpenEditor e (c.width, c.height);
+        OpenEditor alone (c.layout.width, c.layout.height);
+        ASSERT_EQ (e.access.deviceArea(), c.device) << name;
+
+        // The layout of a window of the device's shape, moved to the device's place.
+        const auto offset = c.device.getPosition();
+        EXPECT_EQ (e.access.scopeArea(), c.layout.scope + offset) << name;
+        EXPECT_EQ (e.access.readoutArea(), c.layout.readout + offset) << name;
+        EXPECT_EQ (boundsOf (e.access.amountSlider()), c.layout.amount + offset) << name;
+        EXPECT_EQ (boundsOf (e.access.pinchSlider()), c.layout.pinch + offset) << name;
+        EXPECT_EQ (boundsOf (e.access.frequencySlider()), c.layout.frequency + offset) << name;
+
+        // The controls answer the mouse where they are drawn (where the window shows them).
+        e.editor->setVisible (true);
+
+        for (auto* slider : { &e.access.amountSlider(), &e.access.pinchSlider(), &e.access.frequencySlider() })
+        {
+            const auto centre = slider->getBounds().getCentre();
+
+            if (e.editor->getLocalBounds().contains (centre))
+            {
+                EXPECT_EQ (e.editor->getComponentAt (centre), slider) << name;
+            }
+        }
+
+        // Inside the device, the picture of that window on the bars' colour (edges drawn at
+        // other fractions of a pixel may shade a little differently); outside it, flat bars.
+        const auto image = snapshotWithoutGrip (e);
+        const auto reference = snapshotWithoutGrip (alone);
+        keepImage (image, "editor-letterbox-" + name);
+        int differentInside = 0, differentOutside = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                if (c.device.contains (x, y))
+                    differentInside += ! near (image.getPixelAt (x, y), windowFill.overlaidWith (reference.getPixelAt (x - offset.x, y - offset.y)),
+                                               kEdgeShading);
+                else
+                    differentOutside += image.getPixelAt (x, y) != windowFill;
+            }
+        }
+
+        EXPECT_EQ (differentInside, 0) << name;
+        EXPECT_EQ (differentOutside, 0) << name;
     }
 }
 

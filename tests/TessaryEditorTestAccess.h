@@ -8,6 +8,7 @@ class TessaryEditorTestAccess
 public:
     explicit TessaryEditorTestAccess (TessaryAudioProcessorEditor& e) : editor (e) {}
 
+    juce::Rectangle<int> deviceArea() const         { return editor.deviceArea; }
     juce::Rectangle<int> scopeArea() const          { return editor.scopeArea; }
     juce::Rectangle<int> readoutArea() const        { return editor.readoutArea; }
     const juce::String& frequencyText() const       { return editor.frequencyText; }

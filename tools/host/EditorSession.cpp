@@ -6,6 +6,7 @@
 #include "PluginBundle.h"
 #include "PluginModule.h"
 #include "PluginReport.h"
+#include "RawEditorView.h"
 #include "RawPlugin.h"
 #include "WindowCapture.h"
 #include "XErrorCounter.h"
@@ -33,6 +34,24 @@ juce::String describeSize (juce::Point<int> size)
 void runMessageLoop (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** The file next to png whose name has the suffix added before ".png". */
+juce::File siblingPng (const juce::File& png, const juce::String& suffix)
+{
+    const auto stem = png.hasFileExtension (".png") ? png.getFileNameWithoutExtension() : png.getFileName();
+    return png.getSiblingFile (stem + suffix + ".png");
+}
+
+/** Captures the window to the file and reports it as "capture.<name>". */
+void captureWindow (const WindowCapture& capturer, unsigned long window, const juce::String& name,
+                    const juce::File& file, std::ostream& out)
+{
+    const auto picture = capturer.capture (window);
+    writePngFile (file, picture);
+
+    writeLine (out, "capture." + name, file.getFullPathName() + " " + describeSize ({ picture.getWidth(), picture.getHeight() })
+                                           + " colours=" + juce::String (countColours (picture)));
 }
 
 //==============================================================================
@@ -284,9 +303,9 @@ public:
                 writeLine (out, "editor.maximum", describeSize (sizes.maximum));
 
                 resize (editor, sizes.minimum);
-                capture (editor, "min", siblingPng ("-min"));
+                capture (editor, "min", siblingPng (options.png, "-min"));
                 resize (editor, sizes.maximum);
-                capture (editor, "max", siblingPng ("-max"));
+                capture (editor, "max", siblingPng (options.png, "-max"));
             }
         }
 
@@ -297,7 +316,7 @@ public:
             {
                 OpenEditor editor (*plugin);
                 runMessageLoop (paintMilliseconds);
-                capture (editor, "reopen", siblingPng ("-reopen"));
+                capture (editor, "reopen", siblingPng (options.png, "-reopen"));
             }
 
             runMessageLoop (settleMilliseconds);
@@ -316,18 +335,7 @@ private:
 
     void capture (const OpenEditor& editor, const juce::String& name, const juce::File& file)
     {
-        const auto picture = capturer.capture (editor.getNativeWindow());
-        writePngFile (file, picture);
-
-        writeLine (out, "capture." + name, file.getFullPathName() + " " + describeSize ({ picture.getWidth(), picture.getHeight() })
-                                               + " colours=" + juce::String (countColours (picture)));
-    }
-
-    juce::File siblingPng (const juce::String& suffix) const
-    {
-        const auto stem = options.png.hasFileExtension (".png") ? options.png.getFileNameWithoutExtension()
-                                                                : options.png.getFileName();
-        return options.png.getSiblingFile (stem + suffix + ".png");
+        captureWindow (capturer, editor.getNativeWindow(), name, file, out);
     }
 
     const juce::File bundle;
@@ -338,10 +346,62 @@ private:
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     BackgroundAudio audio;
 };
+
+//==============================================================================
+/** The view made through the raw VST3 interfaces and then given a size it was not
+    asked about.
+*/
+class ForcedSizeSession
+{
+public:
+    ForcedSizeSession (const juce::File& bundle, const EditorOptions& optionsToUse, std::ostream& output)
+        : options (optionsToUse),
+          out (output),
+          module (bundle),
+          plugin (module.getFactory())
+    {
+    }
+
+    void run()
+    {
+        {
+            RawEditorView view (plugin);
+            runMessageLoop (paintMilliseconds);
+            writeLine (out, "editor.openedAt", describeSize (view.getSize()));
+            captureWindow (capturer, view.getNativeWindow(), "open", siblingPng (options.png, "-open"), out);
+
+            view.forceSize (*options.forcedSize);
+            runMessageLoop (settleMilliseconds);
+            writeLine (out, "editor.forcedTo", describeSize (view.getSize()));
+            captureWindow (capturer, view.getNativeWindow(), "main", options.png, out);
+
+            if (options.drag.has_value())
+            {
+                view.dragMouse (options.drag->from, options.drag->to);
+                runMessageLoop (settleMilliseconds);
+            }
+        }
+
+        runMessageLoop (settleMilliseconds);
+        writeParameterValues (plugin, out);
+        writeLine (out, "x.errors", juce::String (getXErrorCount()));
+    }
+
+private:
+    const EditorOptions options;
+    std::ostream& out;
+
+    const WindowCapture capturer;   // first, so that a missing X server is reported before anything loads
+    const PluginModule module;
+    RawPlugin plugin;
+};
 } // namespace
 
 void runEditorSession (const juce::File& bundle, const EditorOptions& options, std::ostream& out)
 {
-    EditorSession (bundle, options, out).run();
+    if (options.forcedSize.has_value())
+        ForcedSizeSession (bundle, options, out).run();
+    else
+        EditorSession (bundle, options, out).run();
 }
 } // namespace orvalen::host

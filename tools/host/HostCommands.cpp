@@ -174,12 +174,33 @@ void runGenerate (const juce::StringArray& arguments, const juce::String& synops
     writeWavFile (fileFromArgument (parsed.getPositional()[0]), generateDemoSignal (sampleRate, channels, seconds), sampleRate);
 }
 
+/** "X1,Y1,X2,Y2": a drag from (X1, Y1) to (X2, Y2). */
+MouseDrag parseDrag (const juce::String& text)
+{
+    const auto fields = juce::StringArray::fromTokens (text, ",", {});
+
+    if (fields.size() != 4)
+        throw HostError ("--drag must be X1,Y1,X2,Y2, not '" + text + "'");
+
+    const auto coordinate = [&fields] (int index) { return parseInteger (fields[index], "--drag", 0, largestEditorSide); };
+    return { { coordinate (0), coordinate (1) }, { coordinate (2), coordinate (3) } };
+}
+
 void runEditor (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out)
 {
-    const ParsedArguments parsed (arguments, synopsis, { { "--png" }, { "--size" }, { "--cycle", false } }, 1, 1);
+    const ParsedArguments parsed (arguments, synopsis, { { "--png" }, { "--size" }, { "--cycle", false }, { "--force-size" }, { "--drag" } }, 1, 1);
 
     if (! parsed.has ("--png"))
         throw HostError ("editor needs --png FILE");
+
+    if (parsed.has ("--force-size") && (parsed.has ("--size") || parsed.has ("--cycle")))
+        throw HostError ("--force-size goes without --size and --cycle");
+
+    if (parsed.has ("--drag") && ! parsed.has ("--force-size"))
+        throw HostError ("--drag needs --force-size");
+
+    if (parsed.has ("--force-size") && identifyBundle (fileFromArgument (parsed.getPositional()[0])) != BundleFormat::vst3)
+        throw HostError ("--force-size sizes a VST3 view through its own interface, and needs a VST3 bundle");
 
     EditorOptions options;
     options.png = fileFromArgument (parsed.getValue ("--png"));
@@ -187,6 +208,12 @@ void runEditor (const juce::StringArray& arguments, const juce::String& synopsis
 
     if (parsed.has ("--size"))
         options.size = parseSize (parsed.getValue ("--size"), "--size", largestEditorSide);
+
+    if (parsed.has ("--force-size"))
+        options.forcedSize = parseSize (parsed.getValue ("--force-size"), "--force-size", largestEditorSide);
+
+    if (parsed.has ("--drag"))
+        options.drag = parseDrag (parsed.getValue ("--drag"));
 
     runEditorSession (fileFromArgument (parsed.getPositional()[0]), options, out);
 }
@@ -216,9 +243,12 @@ const Command commands[] {
     { "generate", "generate OUT.wav [--seconds S] [--rate R] [--channels 1|2]",
       "a demo signal: drum hits over a sustained chord, peaking at -3 dBFS",
       runGenerate },
-    { "editor", "editor BUNDLE --png FILE [--size WxH] [--cycle]",
+    { "editor", "editor BUNDLE --png FILE [--size WxH] [--cycle] [--force-size WxH] [--drag X1,Y1,X2,Y2]",
       "opens the editor (needs an X server, e.g. xvfb-run -a) and captures it;\n"
-      "--cycle also captures FILE-min.png, FILE-max.png and FILE-reopen.png",
+      "--cycle also captures FILE-min.png, FILE-max.png and FILE-reopen.png;\n"
+      "--force-size opens the raw view (FILE-open.png) and gives it WxH with onSize\n"
+      "without asking checkSizeConstraint, as hosts that ignore its constraints do;\n"
+      "--drag then drags the mouse in the window and the parameters are printed",
       runEditor }
 };
 
