@@ -13,7 +13,7 @@ endif()
 # Commands open the help's two-space indented lines; options start with "--".
 string (REGEX MATCHALL "\n  [a-z]+ " commands "${help}")
 string (REGEX REPLACE "[\n ]" "" commands "${commands}")
-string (REGEX MATCHALL "--[a-z]+" options "${help}")
+string (REGEX MATCHALL "--[a-z][a-z-]*" options "${help}")
 list (REMOVE_DUPLICATES options)
 
 if (NOT commands OR NOT options)
