@@ -3,59 +3,29 @@
 */
 #include "BundleUnderTest.h"
 #include "HostError.h"
+#include "InMemoryRender.h"
 #include "OfflineRender.h"
+#include "TestAudio.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iostream>
 
 namespace
 {
+using bundle_test::haveSameBits;
+using bundle_test::makeNoise;
 using orvalen::host::ParameterSetting;
 
 constexpr double renderRate = 44100.0;
 constexpr int renderBlockSize = 512;
-constexpr juce::int64 noiseSeed = 0x0c1a55e7;
-
-void printSeed()
-{
-    std::cout << "[   SEED   ] noise seed " << noiseSeed << std::endl;
-}
-
-/** Uniform noise from -level to level; each channel different. */
-juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, float level = 0.5f)
-{
-    juce::Random random (noiseSeed);
-    juce::AudioBuffer<float> noise (numChannels, numSamples);
-
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < numSamples; ++i)
-            noise.setSample (channel, i, level * (2.0f * random.nextFloat() - 1.0f));
-
-    return noise;
-}
 
 juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, const std::vector<ParameterSetting>& settings,
                                  int blockSize = renderBlockSize, double sampleRate = renderRate)
 {
     const auto plugin = orvalen::host::loadPluginInstance (bundle_test::getBundle(), sampleRate, blockSize);
     orvalen::host::applyParameterSettings (*plugin, settings);
-    return orvalen::host::renderOffline (*plugin, input, sampleRate, blockSize);
-}
-
-bool haveSameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-
-    const auto bytesPerChannel = sizeof (float) * static_cast<size_t> (a.getNumSamples());
-
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), bytesPerChannel) != 0)
-            return false;
-
-    return true;
+    return bundle_test::renderInMemory (*plugin, input, sampleRate, blockSize);
 }
 
 float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -81,7 +51,7 @@ const std::vector<ParameterSetting> strongSettings { { "amount", 0.8 }, { "frequ
 
 TEST (Audio, ChangesTheSignalAtTheDefaults)
 {
-    printSeed();
+    bundle_test::printNoiseSeed();
     const auto input = makeNoise (2, 11025);
 
     EXPECT_GT (largestDifference (render (input, {}), input), 1.0e-3f);
@@ -89,7 +59,7 @@ TEST (Audio, ChangesTheSignalAtTheDefaults)
 
 TEST (Audio, PassesTheSignalUntouchedAtZeroAmount)
 {
-    printSeed();
+    bundle_test::printNoiseSeed();
     const auto input = makeNoise (2, 11025);
 
     EXPECT_TRUE (haveSameBits (render (input, { { "amount", 0.0 } }), input));
@@ -97,7 +67,7 @@ TEST (Audio, PassesTheSignalUntouchedAtZeroAmount)
 
 TEST (Audio, GivesTheSameBitsForAnyBlockSize)
 {
-    printSeed();
+    bundle_test::printNoiseSeed();
 
     // Not a multiple of any block size below, so every render ends on a short block.
     const auto input = makeNoise (2, 22087);
@@ -114,7 +84,7 @@ TEST (Audio, GivesTheSameBitsForAnyBlockSize)
 
 TEST (Audio, StaysBoundedAtTheMostExtremeSettingsAt22050Hz)
 {
-    printSeed();
+    bundle_test::printNoiseSeed();
     constexpr double sampleRate = 22050.0;
     constexpr float bound = 20.0f;
 
@@ -134,7 +104,7 @@ TEST (Audio, StaysBoundedAtTheMostExtremeSettingsAt22050Hz)
 
 TEST (Audio, ProcessesMonoAsTheLeftSideOfStereo)
 {
-    printSeed();
+    bundle_test::printNoiseSeed();
     const auto stereoInput = makeNoise (2, 11025);
     const auto monoInput = firstChannelOf (stereoInput);
 

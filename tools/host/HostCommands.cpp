@@ -2,20 +2,25 @@
 
 #include "ArgumentParsing.h"
 #include "AudioFiles.h"
+#include "BatchRender.h"
 #include "DemoSignal.h"
 #include "EditorSession.h"
 #include "HostError.h"
+#include "Interruption.h"
 #include "OfflineRender.h"
 #include "PluginReport.h"
 #include "Vst3Text.h"
 
 #include <juce_events/juce_events.h>
 
+#include <unistd.h>
+
 namespace orvalen::host
 {
 namespace
 {
 constexpr int defaultBlockSize = 512;
+constexpr double creationSampleRate = 48000.0;   // render prepares the plug-in at each file's own rate
 constexpr int highestSampleRate = 1000000;
 constexpr auto defaultDemoSeconds = "4";
 constexpr auto defaultDemoRate = "48000";
@@ -54,33 +59,61 @@ std::vector<ParameterChange> resolveSettings (const RawPlugin& plugin, const std
 }
 
 //==============================================================================
-void runInfo (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out)
+void runInfo (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out, std::ostream&)
 {
     const ParsedArguments parsed (arguments, synopsis, {}, 1, 1);
     PluginModule module (fileFromArgument (parsed.getPositional()[0]));
     writePluginReport (module, out);
 }
 
-void runRender (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream&)
+void runRender (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream&, std::ostream& err)
 {
-    const ParsedArguments parsed (arguments, synopsis, { { "--set", true, true }, { "--block" }, { "--rate" } }, 3, 3);
-    const auto bundle = fileFromArgument (parsed.getPositional()[0]);
-    const auto inputFile = fileFromArgument (parsed.getPositional()[1]);
-    const auto outputFile = fileFromArgument (parsed.getPositional()[2]);
+    const ParsedArguments parsed (arguments, synopsis,
+                                  { { "--set", true, true }, { "--block" }, { "--rate" }, { "--out-dir" }, { "--quiet", false } },
+                                  2, std::numeric_limits<int>::max());
+    const auto batch = parsed.has ("--out-dir");
 
-    const auto blockSize = parseInteger (parsed.getValue ("--block", juce::String (defaultBlockSize)), "--block",
-                                         1, std::numeric_limits<int>::max());
+    if (! batch)
+        parsed.expectPositional (3, 3);
+
+    const auto& positional = parsed.getPositional();
+    const auto bundle = fileFromArgument (positional[0]);
+    const auto outputFolder = fileFromArgument (parsed.getValue ("--out-dir"));
+
+    if (batch && ! outputFolder.isDirectory())
+        throw HostError ((outputFolder.exists() ? "not a folder: " : "no such folder: ") + outputFolder.getFullPathName());
+
+    RenderOptions options;
+    options.blockSize = parseInteger (parsed.getValue ("--block", juce::String (defaultBlockSize)), "--block",
+                                      1, std::numeric_limits<int>::max());
+
+    if (parsed.has ("--rate"))
+        options.sampleRate = parseInteger (parsed.getValue ("--rate"), "--rate", 1, highestSampleRate);
+
+    options.showProgress = ! parsed.has ("--quiet") && isatty (STDERR_FILENO) != 0;
     const auto settings = parseSettings (parsed);
-    const auto input = readWavFile (inputFile);
-    const auto sampleRate = parsed.has ("--rate") ? parseInteger (parsed.getValue ("--rate"), "--rate", 1, highestSampleRate)
-                                                  : input.sampleRate;
 
-    const auto plugin = loadPluginInstance (bundle, sampleRate, blockSize);
+    const InterruptionCatcher interruptions;
+    const auto plugin = loadPluginInstance (bundle, options.sampleRate.value_or (creationSampleRate), options.blockSize);
     applyParameterSettings (*plugin, settings);
-    writeWavFile (outputFile, renderOffline (*plugin, input.samples, sampleRate, blockSize), sampleRate);
+
+    if (! batch)
+    {
+        const RenderJob job { fileFromArgument (positional[1]), fileFromArgument (positional[2]) };
+        renderFile (*plugin, job, options, err, job.input.getFileName());
+        return;
+    }
+
+    juce::Array<juce::File> inputs;
+
+    for (int i = 1; i < positional.size(); ++i)
+        inputs.add (fileFromArgument (positional[i]));
+
+    if (const auto failures = renderBatch (*plugin, inputs, outputFolder, options, err); failures > 0)
+        throw HostError (juce::String (failures) + " of " + juce::String (inputs.size()) + " files failed");
 }
 
-void runState (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out)
+void runState (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out, std::ostream&)
 {
     const ParsedArguments parsed (arguments, synopsis, { { "--load" }, { "--save" }, { "--set", true, true } }, 1, 1);
 
@@ -112,7 +145,7 @@ void runState (const juce::StringArray& arguments, const juce::String& synopsis,
     }
 }
 
-void runGenerate (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream&)
+void runGenerate (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream&, std::ostream&)
 {
     const ParsedArguments parsed (arguments, synopsis, { { "--seconds" }, { "--rate" }, { "--channels" } }, 1, 1);
     const auto seconds = parseNumber (parsed.getValue ("--seconds", defaultDemoSeconds), "--seconds", 0.001, longestDemoSeconds);
@@ -122,7 +155,7 @@ void runGenerate (const juce::StringArray& arguments, const juce::String& synops
     writeWavFile (fileFromArgument (parsed.getPositional()[0]), generateDemoSignal (sampleRate, channels, seconds), sampleRate);
 }
 
-void runEditor (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out)
+void runEditor (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out, std::ostream&)
 {
     const ParsedArguments parsed (arguments, synopsis, { { "--png" }, { "--size" }, { "--cycle", false } }, 1, 1);
 
@@ -144,17 +177,22 @@ struct Command
     const char* name;
     const char* synopsis;
     const char* description;
-    void (*run) (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out);
+    void (*run) (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out, std::ostream& err);
 };
 
 const Command commands[] {
     { "info", "info BUNDLE",
       "the factory, classes, buses, parameters and programs a host sees",
       runInfo },
-    { "render", "render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--rate R]",
-      "a mono or stereo WAV file through the plug-in, to a 32-bit float WAV file;\n"
+    { "render", "render BUNDLE (IN OUT | IN... --out-dir DIR) [--set ID=VALUE]... [--block N] [--rate R] [--quiet]",
+      "mono or stereo WAV, AIFF or FLAC files through the plug-in, streamed block by block;\n"
+      "OUT's extension names its format: .wav and .aif/.aiff hold 32-bit float,\n"
+      ".flac holds 24-bit integers (FLAC cannot hold float: peaks above full scale are clipped);\n"
+      "with --out-dir, each IN goes to DIR under its own name; a file that fails is\n"
+      "reported and skipped, and the exit status is then 1;\n"
       "ID is a VST3 parameter ID, the plug-in's own ID or the title, VALUE 0..1;\n"
-      "R (default: the file's) is the rate the plug-in runs at, nothing is resampled",
+      "R (default: each file's) is the rate the plug-in runs at, nothing is resampled;\n"
+      "a progress line shows on a terminal, unless --quiet",
       runRender },
     { "state", "state BUNDLE [--load FILE] [--set ID=VALUE]... [--save FILE]",
       "loads and/or saves the component's state, and prints every parameter",
@@ -206,7 +244,7 @@ int runHostCommand (const juce::StringArray& arguments, std::ostream& out, std::
 
         // JUCE's hosting and windows need JUCE's message manager; this thread runs it.
         const juce::ScopedJuceInitialiser_GUI juceLibrary;
-        command.run (juce::StringArray (arguments.begin() + 1, arguments.size() - 1), command.synopsis, out);
+        command.run (juce::StringArray (arguments.begin() + 1, arguments.size() - 1), command.synopsis, out, err);
         out.flush();
         return 0;
     }

@@ -17,6 +17,7 @@ juce::AudioChannelSet channelSetFor (int numChannels)
 
     throw HostError ("only mono and stereo audio can be processed, not " + juce::String (numChannels) + " channels");
 }
+} // namespace
 
 void setMainLayout (juce::AudioPluginInstance& plugin, int numChannels)
 {
@@ -32,13 +33,6 @@ void setMainLayout (juce::AudioPluginInstance& plugin, int numChannels)
     if (! plugin.setBusesLayout (layout))
         throw HostError ("the plug-in refuses " + channels.getDescription() + " input and output");
 }
-
-/** A view of samples [start, start + length) of every channel, without copying. */
-juce::AudioBuffer<float> blockOf (juce::AudioBuffer<float>& buffer, int start, int length)
-{
-    return { buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length };
-}
-} // namespace
 
 std::unique_ptr<juce::AudioPluginInstance> loadPluginInstance (const juce::File& bundle, double sampleRate, int blockSize)
 {
@@ -84,31 +78,5 @@ void applyParameterSettings (juce::AudioPluginInstance& plugin, const std::vecto
         const auto index = findParameter (names, setting.key);
         plugin.getParameters()[static_cast<int> (index)]->setValue (static_cast<float> (setting.value));
     }
-}
-
-juce::AudioBuffer<float> renderOffline (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
-                                        double sampleRate, int blockSize)
-{
-    const auto numChannels = input.getNumChannels();
-    const auto numSamples = input.getNumSamples();
-    setMainLayout (plugin, numChannels);
-
-    // The plug-in is told the largest block it will really get.
-    const auto largestBlock = juce::jlimit (1, juce::jmax (1, numSamples), blockSize);
-
-    plugin.setNonRealtime (true);
-    plugin.prepareToPlay (sampleRate, largestBlock);
-
-    juce::AudioBuffer<float> output (input);
-    juce::MidiBuffer noMidi;
-
-    for (int start = 0; start < numSamples; start += largestBlock)
-    {
-        auto block = blockOf (output, start, juce::jmin (largestBlock, numSamples - start));
-        plugin.processBlock (block, noMidi);
-    }
-
-    plugin.releaseResources();
-    return output;
 }
 } // namespace orvalen::host

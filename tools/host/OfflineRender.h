@@ -20,11 +20,8 @@ std::vector<ParameterName> getParameterNames (const juce::AudioPluginInstance& p
 */
 void applyParameterSettings (juce::AudioPluginInstance& plugin, const std::vector<ParameterSetting>& settings);
 
-/** Sets the plug-in's main input and output to the input's channel count (1 or 2),
-    prepares it once, and processes the input in blocks of blockSize samples (the
-    last block may be shorter). Nothing is added after the input. Call it on the
-    message thread. Throws HostError.
+/** Sets the plug-in's main input and output to numChannels (1 or 2). Call it
+    while the plug-in is not prepared. Throws HostError.
 */
-juce::AudioBuffer<float> renderOffline (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
-                                        double sampleRate, int blockSize);
+void setMainLayout (juce::AudioPluginInstance& plugin, int numChannels);
 } // namespace orvalen::host
