@@ -2,7 +2,7 @@
 # checks how it refuses: a non-zero exit without a crash, exactly one line on
 # stderr that contains MESSAGE, and no file left behind, finished or temporary.
 #
-#   cmake -DHOST=<orvalen-host> -DBUNDLE=<ORVALEN.vst3> -DWORK=<folder>
+#   cmake -DHOST=<orvalen-host> -DBUNDLE=<ORVALEN.vst3> -DWORK=<folder> -DFIXTURES=<folder>
 #         -DARGUMENTS="render @BUNDLE@ ..." -DMESSAGE=<text> -P CliFailure.cmake
 cmake_minimum_required (VERSION 3.22)
 
@@ -10,6 +10,11 @@ file (REMOVE_RECURSE "${WORK}")
 file (MAKE_DIRECTORY "${WORK}/empty.vst3")
 file (WRITE "${WORK}/text.wav" "This is not audio.\n")
 file (WRITE "${WORK}/truncated.wav" "RIFF0000WAVEfmt ")
+file (WRITE "${WORK}/text.aiff" "This is not audio.\n")
+file (WRITE "${WORK}/truncated.aiff" "FORM0000AIFFCOMM")
+file (WRITE "${WORK}/text.flac" "This is not audio.\n")
+file (WRITE "${WORK}/notes.txt" "This is not audio.\n")
+file (COPY "${FIXTURES}/header-only.wav" DESTINATION "${WORK}")
 
 execute_process (COMMAND "${HOST}" generate "${WORK}/in.wav" --seconds 0.05 RESULT_VARIABLE result)
 
