@@ -11,6 +11,17 @@ juce::String formatPercent (juce::int64 done, juce::int64 total)
     return juce::String (total > 0 ? (int) (100 * done / total) : 100) + "%";
 }
 
+/** "m:ss" or "h:mm:ss". */
+juce::String formatDuration (double seconds)
+{
+    const auto total = juce::roundToInt (juce::jmax (0.0, seconds));
+    const auto hours = total / 3600, minutes = (total / 60) % 60, rest = total % 60;
+    const auto twoDigits = [] (int n) { return juce::String (n).paddedLeft ('0', 2); };
+
+    return hours > 0 ? juce::String (hours) + ":" + twoDigits (minutes) + ":" + twoDigits (rest)
+                     : juce::String (minutes) + ":" + twoDigits (rest);
+}
+
 /** "230x real time"; with one decimal below 10, where it still tells something. */
 juce::String formatSpeed (double audioSeconds, double elapsedSeconds)
 {
@@ -21,16 +32,6 @@ juce::String formatSpeed (double audioSeconds, double elapsedSeconds)
     return (speed < 10.0 ? juce::String (speed, 1) : juce::String (juce::roundToInt (speed))) + "x real time";
 }
 } // namespace
-
-juce::String formatDuration (double seconds)
-{
-    const auto total = juce::roundToInt (juce::jmax (0.0, seconds));
-    const auto hours = total / 3600, minutes = (total / 60) % 60, rest = total % 60;
-    const auto twoDigits = [] (int n) { return juce::String (n).paddedLeft ('0', 2); };
-
-    return hours > 0 ? juce::String (hours) + ":" + twoDigits (minutes) + ":" + twoDigits (rest)
-                     : juce::String (minutes) + ":" + twoDigits (rest);
-}
 
 ProgressLine::ProgressLine (std::ostream& out, bool show, const juce::String& name, juce::int64 frames, double rate)
     : terminal (out), shown (show), label (name), totalFrames (frames), sampleRate (rate),

@@ -6,9 +6,6 @@
 
 namespace orvalen::host
 {
-/** "m:ss" or "h:mm:ss", for people reading a terminal. */
-juce::String formatDuration (double seconds);
-
 /** One line on a terminal showing how far a render has got: the percentage done,
     the speed as a multiple of real time and the time left. It is redrawn in place a
     few times a second, and ends with the speed and time the whole file took. A line
