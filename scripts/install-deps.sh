@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config     # the toolchain (cmake alone brings no build program)
     juce-modules-source                  # JUCE 7 and its VST3 SDK copy
+    libflac-dev                          # FLAC for orvalen-host (JUCE links the system's libFLAC)
     libgtest-dev libbenchmark-dev        # tests and benchmarks
     xvfb xauth                           # a headless X server for the editor tests
     libxtst-dev                          # XTEST: orvalen-host's mouse drags in the editor tests

@@ -3,8 +3,9 @@
 */
 #include "BundleUnderTest.h"
 #include "HostError.h"
+#include "InMemoryRender.h"
 #include "OfflineRender.h"
-#include "Rendering.h"
+#include "TestAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,16 @@
 
 namespace
 {
+using bundle_test::haveSameBits;
+using bundle_test::makeNoise;
+using bundle_test::renderBlockSize;
+using bundle_test::renderRate;
 using orvalen::host::ParameterSetting;
-using namespace bundle_test;
 
 juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, const std::vector<ParameterSetting>& settings,
                                  int blockSize = renderBlockSize, double sampleRate = renderRate)
 {
-    return renderThrough (getBundle(), input, settings, blockSize, sampleRate);
+    return bundle_test::renderThrough (bundle_test::getBundle(), input, settings, blockSize, sampleRate);
 }
 
 float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -44,7 +48,7 @@ const std::vector<ParameterSetting> strongSettings { { "amount", 0.8 }, { "frequ
 
 TEST (Audio, ChangesTheSignalAtTheDefaults)
 {
-    printNoiseSeed();
+    bundle_test::printNoiseSeed();
     const auto input = makeNoise (2, 11025);
 
     EXPECT_GT (largestDifference (render (input, {}), input), 1.0e-3f);
@@ -52,7 +56,7 @@ TEST (Audio, ChangesTheSignalAtTheDefaults)
 
 TEST (Audio, PassesTheSignalUntouchedAtZeroAmount)
 {
-    printNoiseSeed();
+    bundle_test::printNoiseSeed();
     const auto input = makeNoise (2, 11025);
 
     EXPECT_TRUE (haveSameBits (render (input, { { "amount", 0.0 } }), input));
@@ -60,7 +64,7 @@ TEST (Audio, PassesTheSignalUntouchedAtZeroAmount)
 
 TEST (Audio, GivesTheSameBitsForAnyBlockSize)
 {
-    printNoiseSeed();
+    bundle_test::printNoiseSeed();
 
     // Not a multiple of any block size below, so every render ends on a short block.
     const auto input = makeNoise (2, 22087);
@@ -77,7 +81,7 @@ TEST (Audio, GivesTheSameBitsForAnyBlockSize)
 
 TEST (Audio, StaysBoundedAtTheMostExtremeSettingsAt22050Hz)
 {
-    printNoiseSeed();
+    bundle_test::printNoiseSeed();
     constexpr double sampleRate = 22050.0;
     constexpr float bound = 20.0f;
 
@@ -97,7 +101,7 @@ TEST (Audio, StaysBoundedAtTheMostExtremeSettingsAt22050Hz)
 
 TEST (Audio, ProcessesMonoAsTheLeftSideOfStereo)
 {
-    printNoiseSeed();
+    bundle_test::printNoiseSeed();
     const auto stereoInput = makeNoise (2, 11025);
     const auto monoInput = firstChannelOf (stereoInput);
 

@@ -2,8 +2,8 @@
 # checks how it refuses: a non-zero exit without a crash, exactly one line on
 # stderr that contains MESSAGE, and no file left behind, finished or temporary.
 #
-#   cmake -DHOST=<orvalen-host> -DBUNDLE=<ORVALEN.vst3> -DLV2_BUNDLE=<ORVALEN.lv2>
-#         -DWORK=<folder> -DARGUMENTS="render @BUNDLE@ ..." -DMESSAGE=<text> -P CliFailure.cmake
+#   cmake -DHOST=<orvalen-host> -DBUNDLE=<ORVALEN.vst3> -DLV2_BUNDLE=<ORVALEN.lv2> -DWORK=<folder>
+#         -DFIXTURES=<folder> -DARGUMENTS="render @BUNDLE@ ..." -DMESSAGE=<text> -P CliFailure.cmake
 cmake_minimum_required (VERSION 3.22)
 
 file (REMOVE_RECURSE "${WORK}")
@@ -13,6 +13,11 @@ file (WRITE "${WORK}/vst3.state" "VC2!")
 file (WRITE "${WORK}/lv2.state" "<> <http://lv2plug.in/ns/lv2core#appliesTo> <urn:calvessa:orvalen> .\n")
 file (WRITE "${WORK}/text.wav" "This is not audio.\n")
 file (WRITE "${WORK}/truncated.wav" "RIFF0000WAVEfmt ")
+file (WRITE "${WORK}/text.aiff" "This is not audio.\n")
+file (WRITE "${WORK}/truncated.aiff" "FORM0000AIFFCOMM")
+file (WRITE "${WORK}/text.flac" "This is not audio.\n")
+file (WRITE "${WORK}/notes.txt" "This is not audio.\n")
+file (COPY "${FIXTURES}/header-only.wav" DESTINATION "${WORK}")
 
 execute_process (COMMAND "${HOST}" generate "${WORK}/in.wav" --seconds 0.05 RESULT_VARIABLE result)
 

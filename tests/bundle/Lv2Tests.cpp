@@ -5,8 +5,9 @@
 #include "BundleUnderTest.h"
 #include "CallTimeLimit.h"
 #include "Lv2Plugin.h"
+#include "InMemoryRender.h"
 #include "OfflineRender.h"
-#include "Rendering.h"
+#include "TestAudio.h"
 
 #include <gtest/gtest.h>
 

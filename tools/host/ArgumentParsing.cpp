@@ -20,8 +20,9 @@ const AcceptedOption& findAccepted (std::initializer_list<AcceptedOption> option
 }
 } // namespace
 
-ParsedArguments::ParsedArguments (const juce::StringArray& arguments, const juce::String& synopsis,
+ParsedArguments::ParsedArguments (const juce::StringArray& arguments, const juce::String& commandSynopsis,
                                   std::initializer_list<AcceptedOption> options, int minimumPositional, int maximumPositional)
+    : synopsis (commandSynopsis)
 {
     for (int i = 0; i < arguments.size(); ++i)
     {
@@ -31,11 +32,16 @@ ParsedArguments::ParsedArguments (const juce::StringArray& arguments, const juce
             positional.add (arguments[i]);
     }
 
-    if (positional.size() < minimumPositional)
+    expectPositional (minimumPositional, maximumPositional);
+}
+
+void ParsedArguments::expectPositional (int minimum, int maximum) const
+{
+    if (positional.size() < minimum)
         throw HostError ("missing arguments (usage: " + synopsis + ")");
 
-    if (positional.size() > maximumPositional)
-        throw HostError ("unexpected argument '" + positional[maximumPositional] + "' (usage: " + synopsis + ")");
+    if (positional.size() > maximum)
+        throw HostError ("unexpected argument '" + positional[maximum] + "' (usage: " + synopsis + ")");
 }
 
 int ParsedArguments::readOption (const juce::StringArray& arguments, int index, std::initializer_list<AcceptedOption> options)

@@ -26,6 +26,11 @@ public:
                      std::initializer_list<AcceptedOption> options, int minimumPositional, int maximumPositional);
 
     const juce::StringArray& getPositional() const noexcept   { return positional; }
+
+    /** For a command whose forms take different numbers of positional arguments:
+        a HostError, showing the synopsis, unless there are minimum to maximum. */
+    void expectPositional (int minimum, int maximum) const;
+
     bool has (const juce::String& option) const;
 
     /** The option's value, or fallback when it was not given. */
@@ -36,6 +41,7 @@ private:
     /** Reads the option at index, and its value; returns the index of the last argument used. */
     int readOption (const juce::StringArray& arguments, int index, std::initializer_list<AcceptedOption> options);
 
+    juce::String synopsis;
     juce::StringArray positional;
     std::map<juce::String, juce::StringArray> values;
 };

@@ -2,11 +2,13 @@
 
 #include "ArgumentParsing.h"
 #include "AudioFiles.h"
+#include "BatchRender.h"
 #include "DemoSignal.h"
 #include "EditorSession.h"
 #include "HostError.h"
 #include "HostedPluginReport.h"
 #include "Lv2Plugin.h"
+#include "Interruption.h"
 #include "OfflineRender.h"
 #include "PluginBundle.h"
 #include "PluginReport.h"
@@ -14,12 +16,15 @@
 
 #include <juce_events/juce_events.h>
 
+#include <unistd.h>
+
 namespace orvalen::host
 {
 namespace
 {
 constexpr int defaultBlockSize = 512;
 constexpr double hostSampleRate = 48000.0;   // for commands that process no audio
+constexpr double creationSampleRate = 48000.0;   // render prepares the plug-in at each file's own rate
 constexpr int highestSampleRate = 1000000;
 constexpr auto defaultDemoSeconds = "4";
 constexpr auto defaultDemoRate = "48000";
@@ -58,7 +63,7 @@ std::vector<ParameterChange> resolveSettings (const RawPlugin& plugin, const std
 }
 
 //==============================================================================
-void runInfo (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out)
+void runInfo (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out, std::ostream&)
 {
     const ParsedArguments parsed (arguments, synopsis, {}, 1, 1);
     const auto bundle = fileFromArgument (parsed.getPositional()[0]);
@@ -73,23 +78,51 @@ void runInfo (const juce::StringArray& arguments, const juce::String& synopsis, 
     writePluginReport (module, out);
 }
 
-void runRender (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream&)
+void runRender (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream&, std::ostream& err)
 {
-    const ParsedArguments parsed (arguments, synopsis, { { "--set", true, true }, { "--block" }, { "--rate" } }, 3, 3);
-    const auto bundle = fileFromArgument (parsed.getPositional()[0]);
-    const auto inputFile = fileFromArgument (parsed.getPositional()[1]);
-    const auto outputFile = fileFromArgument (parsed.getPositional()[2]);
+    const ParsedArguments parsed (arguments, synopsis,
+                                  { { "--set", true, true }, { "--block" }, { "--rate" }, { "--out-dir" }, { "--quiet", false } },
+                                  2, std::numeric_limits<int>::max());
+    const auto batch = parsed.has ("--out-dir");
 
-    const auto blockSize = parseInteger (parsed.getValue ("--block", juce::String (defaultBlockSize)), "--block",
-                                         1, std::numeric_limits<int>::max());
+    if (! batch)
+        parsed.expectPositional (3, 3);
+
+    const auto& positional = parsed.getPositional();
+    const auto bundle = fileFromArgument (positional[0]);
+    const auto outputFolder = fileFromArgument (parsed.getValue ("--out-dir"));
+
+    if (batch && ! outputFolder.isDirectory())
+        throw HostError ((outputFolder.exists() ? "not a folder: " : "no such folder: ") + outputFolder.getFullPathName());
+
+    RenderOptions options;
+    options.blockSize = parseInteger (parsed.getValue ("--block", juce::String (defaultBlockSize)), "--block",
+                                      1, std::numeric_limits<int>::max());
+
+    if (parsed.has ("--rate"))
+        options.sampleRate = parseInteger (parsed.getValue ("--rate"), "--rate", 1, highestSampleRate);
+
+    options.showProgress = ! parsed.has ("--quiet") && isatty (STDERR_FILENO) != 0;
     const auto settings = parseSettings (parsed);
-    const auto input = readWavFile (inputFile);
-    const auto sampleRate = parsed.has ("--rate") ? parseInteger (parsed.getValue ("--rate"), "--rate", 1, highestSampleRate)
-                                                  : input.sampleRate;
 
-    const auto plugin = loadPluginInstance (bundle, sampleRate, blockSize);
-    applyParameterSettings (*plugin, settings, sampleRate);
-    writeWavFile (outputFile, renderOffline (*plugin, input.samples, sampleRate, blockSize), sampleRate);
+    const InterruptionCatcher interruptions;
+    const auto plugin = loadPluginInstance (bundle, options.sampleRate.value_or (creationSampleRate), options.blockSize);
+    applyParameterSettings (*plugin, settings, options.sampleRate.value_or (creationSampleRate));
+
+    if (! batch)
+    {
+        const RenderJob job { fileFromArgument (positional[1]), fileFromArgument (positional[2]) };
+        renderFile (*plugin, job, options, err, job.input.getFileName());
+        return;
+    }
+
+    juce::Array<juce::File> inputs;
+
+    for (int i = 1; i < positional.size(); ++i)
+        inputs.add (fileFromArgument (positional[i]));
+
+    if (const auto failures = renderBatch (*plugin, inputs, outputFolder, options, err); failures > 0)
+        throw HostError (juce::String (failures) + " of " + juce::String (inputs.size()) + " files failed");
 }
 
 /** The state command through JUCE's LV2 hosting, whose state is the Turtle text
@@ -119,7 +152,7 @@ void runLv2State (const juce::File& bundle, const std::optional<juce::MemoryBloc
     }
 }
 
-void runState (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out)
+void runState (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out, std::ostream&)
 {
     const ParsedArguments parsed (arguments, synopsis, { { "--load" }, { "--save" }, { "--set", true, true } }, 1, 1);
 
@@ -164,7 +197,7 @@ void runState (const juce::StringArray& arguments, const juce::String& synopsis,
     }
 }
 
-void runGenerate (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream&)
+void runGenerate (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream&, std::ostream&)
 {
     const ParsedArguments parsed (arguments, synopsis, { { "--seconds" }, { "--rate" }, { "--channels" } }, 1, 1);
     const auto seconds = parseNumber (parsed.getValue ("--seconds", defaultDemoSeconds), "--seconds", 0.001, longestDemoSeconds);
@@ -186,7 +219,7 @@ MouseDrag parseDrag (const juce::String& text)
     return { { coordinate (0), coordinate (1) }, { coordinate (2), coordinate (3) } };
 }
 
-void runEditor (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out)
+void runEditor (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out, std::ostream&)
 {
     const ParsedArguments parsed (arguments, synopsis, { { "--png" }, { "--size" }, { "--cycle", false }, { "--force-size" }, { "--drag" } }, 1, 1);
 
@@ -223,7 +256,7 @@ struct Command
     const char* name;
     const char* synopsis;
     const char* description;
-    void (*run) (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out);
+    void (*run) (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream& out, std::ostream& err);
 };
 
 const Command commands[] {
@@ -231,10 +264,15 @@ const Command commands[] {
       "what a host sees: for a VST3 bundle the factory, classes, buses, parameters and\n"
       "programs; for an LV2 bundle the plug-in, buses, parameters and programs",
       runInfo },
-    { "render", "render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--rate R]",
-      "a mono or stereo WAV file through the plug-in, to a 32-bit float WAV file;\n"
+    { "render", "render BUNDLE (IN OUT | IN... --out-dir DIR) [--set ID=VALUE]... [--block N] [--rate R] [--quiet]",
+      "mono or stereo WAV, AIFF or FLAC files through the plug-in, streamed block by block;\n"
+      "OUT's extension names its format: .wav and .aif/.aiff hold 32-bit float,\n"
+      ".flac holds 24-bit integers (FLAC cannot hold float: peaks above full scale are clipped);\n"
+      "with --out-dir, each IN goes to DIR under its own name; a file that fails is\n"
+      "reported and skipped, and the exit status is then 1;\n"
       "ID is a VST3 parameter ID, the plug-in's own ID or the title, VALUE 0..1;\n"
-      "R (default: the file's) is the rate the plug-in runs at, nothing is resampled",
+      "R (default: each file's) is the rate the plug-in runs at, nothing is resampled;\n"
+      "a progress line shows on a terminal, unless --quiet",
       runRender },
     { "state", "state BUNDLE [--load FILE] [--set ID=VALUE]... [--save FILE]",
       "loads and/or saves the state a host stores (VST3: the component's bytes;\n"
@@ -290,7 +328,7 @@ int runHostCommand (const juce::StringArray& arguments, std::ostream& out, std::
 
         // JUCE's hosting and windows need JUCE's message manager; this thread runs it.
         const juce::ScopedJuceInitialiser_GUI juceLibrary;
-        command.run (juce::StringArray (arguments.begin() + 1, arguments.size() - 1), command.synopsis, out);
+        command.run (juce::StringArray (arguments.begin() + 1, arguments.size() - 1), command.synopsis, out, err);
         out.flush();
         return 0;
     }

@@ -27,11 +27,8 @@ bool trySameLayoutInAndOut (juce::AudioPluginInstance& plugin, const juce::Audio
     layout.outputBuses.add (channels);
     return plugin.setBusesLayout (layout);
 }
+} // namespace
 
-/** Sets the plug-in's main buses for the input's channels, and returns how many
-    channels it runs with. A plug-in that takes stereo only (an LV2 plug-in's ports
-    are fixed) runs a mono input on both sides, as hosts do on a mono track.
-*/
 int setMainLayout (juce::AudioPluginInstance& plugin, int numChannels)
 {
     const auto channels = channelSetFor (numChannels);
@@ -47,13 +44,6 @@ int setMainLayout (juce::AudioPluginInstance& plugin, int numChannels)
 
     throw HostError ("the plug-in refuses " + channels.getDescription() + " input and output");
 }
-
-/** A view of samples [start, start + length) of every channel, without copying. */
-juce::AudioBuffer<float> blockOf (juce::AudioBuffer<float>& buffer, int start, int length)
-{
-    return { buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length };
-}
-} // namespace
 
 std::unique_ptr<juce::AudioPluginInstance> loadPluginInstance (const juce::File& bundle, double sampleRate, int blockSize)
 {
@@ -114,36 +104,5 @@ void applyParameterSettings (juce::AudioPluginInstance& plugin, const std::vecto
     juce::MidiBuffer noMidi;
     plugin.processBlock (silence, noMidi);
     plugin.releaseResources();
-}
-
-juce::AudioBuffer<float> renderOffline (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
-                                        double sampleRate, int blockSize)
-{
-    const auto numChannels = input.getNumChannels();
-    const auto numSamples = input.getNumSamples();
-    const auto channelsToRun = setMainLayout (plugin, numChannels);
-
-    // The plug-in is told the largest block it will really get.
-    const auto largestBlock = juce::jlimit (1, juce::jmax (1, numSamples), blockSize);
-
-    plugin.setNonRealtime (true);
-    plugin.prepareToPlay (sampleRate, largestBlock);
-
-    juce::AudioBuffer<float> output (channelsToRun, numSamples);
-
-    for (int channel = 0; channel < channelsToRun; ++channel)
-        output.copyFrom (channel, 0, input, channel % numChannels, 0, numSamples);
-
-    juce::MidiBuffer noMidi;
-
-    for (int start = 0; start < numSamples; start += largestBlock)
-    {
-        auto block = blockOf (output, start, juce::jmin (largestBlock, numSamples - start));
-        plugin.processBlock (block, noMidi);
-    }
-
-    plugin.releaseResources();
-    output.setSize (numChannels, numSamples, true);
-    return output;
 }
 } // namespace orvalen::host

@@ -22,11 +22,10 @@ std::vector<ParameterName> getParameterNames (const juce::AudioPluginInstance& p
 */
 void applyParameterSettings (juce::AudioPluginInstance& plugin, const std::vector<ParameterSetting>& settings, double sampleRate);
 
-/** Sets the plug-in's main input and output to the input's channel count (1 or 2),
-    prepares it once, and processes the input in blocks of blockSize samples (the
-    last block may be shorter). Nothing is added after the input. Call it on the
-    message thread. Throws HostError.
+/** Sets the plug-in's main input and output for numChannels (1 or 2), and returns
+    how many channels it runs with: a plug-in that takes stereo only (an LV2
+    plug-in's ports are fixed) runs a mono input on both sides, as hosts do on a
+    mono track. Call it while the plug-in is not prepared. Throws HostError.
 */
-juce::AudioBuffer<float> renderOffline (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
-                                        double sampleRate, int blockSize);
+int setMainLayout (juce::AudioPluginInstance& plugin, int numChannels);
 } // namespace orvalen::host

@@ -1,11 +1,15 @@
-#include "Rendering.h"
+#include "TestAudio.h"
 
-#include "OfflineRender.h"
-
+#include <cstring>
 #include <iostream>
 
 namespace bundle_test
 {
+namespace
+{
+constexpr juce::int64 noiseSeed = 0x0c1a55e7;
+} // namespace
+
 void printNoiseSeed()
 {
     std::cout << "[   SEED   ] noise seed " << noiseSeed << std::endl;
@@ -21,15 +25,6 @@ juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, float level
             noise.setSample (channel, i, level * (2.0f * random.nextFloat() - 1.0f));
 
     return noise;
-}
-
-juce::AudioBuffer<float> renderThrough (const juce::File& bundle, const juce::AudioBuffer<float>& input,
-                                        const std::vector<orvalen::host::ParameterSetting>& settings,
-                                        int blockSize, double sampleRate)
-{
-    const auto plugin = orvalen::host::loadPluginInstance (bundle, sampleRate, blockSize);
-    orvalen::host::applyParameterSettings (*plugin, settings, sampleRate);
-    return orvalen::host::renderOffline (*plugin, input, sampleRate, blockSize);
 }
 
 bool haveSameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
