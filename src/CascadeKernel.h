@@ -34,7 +34,7 @@ public:
     static constexpr Path allPaths[] { Path::plain, Path::sse2, Path::avx, Path::avx512 };
 
     /** Longest stretch handled in one call. */
-    static constexpr int kMaxSamples = 256;
+    static constexpr int kMaxSamples = 512;
 
     /** A kernel on pathForThisProcess(). */
     CascadeKernel() noexcept;
