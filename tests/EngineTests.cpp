@@ -298,7 +298,7 @@ TEST_P (EveryKernelPath, RunsEachSectionAsTheSectionStepDoesSampleBySample)
     // Section counts and stretch lengths around every register and pass boundary, with
     // an infinity in some stretches: a lane's result must never leak into another's.
     const int sectionCounts[] = { 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 47, 63, 64, 65, 256 };
-    const int lengths[] = { 1, 2, 3, 5, 8, 17, 31, 32, 33, 64, 255, 256 };
+    const int lengths[] = { 1, 2, 3, 5, 8, 17, 31, 32, 33, 64, 255, 511, orvalen::CascadeKernel::kMaxSamples };
 
     const juce::ScopedNoDenormals noDenormals;
     const orvalen::CascadeKernel kernel (GetParam());
