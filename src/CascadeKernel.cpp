@@ -241,12 +241,20 @@ struct Lanes
     static constexpr int kWidth = 8;
     using Mask = __mmask8;
 
+    // Masked forms with every lane on: the unmasked intrinsics start from an undefined
+    // register, which GCC reports as uninitialized in sanitized builds.
+    static constexpr __mmask8 kAllLanes = 0xff;
+    static constexpr __mmask16 kAllFloats = 0xffff;
+
     __m512d v;
 
     ORVALEN_LANES_TARGET static Lanes all (double value) noexcept           { return { _mm512_set1_pd (value) }; }
     ORVALEN_LANES_TARGET static Lanes load (const double* values) noexcept  { return { _mm512_loadu_pd (values) }; }
     ORVALEN_LANES_TARGET void store (double* values) const noexcept         { _mm512_storeu_pd (values, v); }
-    ORVALEN_LANES_TARGET Lanes roundedToFloat() const noexcept              { return { _mm512_cvtps_pd (_mm512_cvtpd_ps (v)) }; }
+    ORVALEN_LANES_TARGET Lanes roundedToFloat() const noexcept
+    {
+        return { _mm512_maskz_cvtps_pd (kAllLanes, _mm512_maskz_cvtpd_ps (kAllLanes, v)) };
+    }
 
     template <int Channels>
     ORVALEN_LANES_TARGET static Lanes frameInTopLanes (const double* frame) noexcept
@@ -254,14 +262,14 @@ struct Lanes
         if constexpr (Channels == 1)
             return { _mm512_set1_pd (*frame) };
         else
-            return { _mm512_castps_pd (_mm512_broadcast_f32x4 (_mm_castpd_ps (_mm_loadu_pd (frame)))) };
+            return { _mm512_castps_pd (_mm512_maskz_broadcast_f32x4 (kAllFloats, _mm_castpd_ps (_mm_loadu_pd (frame)))) };
     }
 
     template <int Channels>
     ORVALEN_LANES_TARGET static Lanes shiftUp (Lanes lanes, Lanes below) noexcept
     {
-        return { _mm512_castsi512_pd (_mm512_alignr_epi64 (_mm512_castpd_si512 (lanes.v), _mm512_castpd_si512 (below.v),
-                                                           kWidth - Channels)) };
+        return { _mm512_castsi512_pd (_mm512_maskz_alignr_epi64 (kAllLanes, _mm512_castpd_si512 (lanes.v),
+                                                                 _mm512_castpd_si512 (below.v), kWidth - Channels)) };
     }
 
     ORVALEN_LANES_TARGET static Mask within (Lanes value, Lanes low, Lanes high) noexcept
