@@ -66,7 +66,7 @@ double hostWork (double seed)
 {
     double x = seed;
 
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 2000; ++i)
         x = x * 0.999 + 1.0e-3 / (1.0 + x * x);
 
     return x;

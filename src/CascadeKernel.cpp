@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #if defined (__SSE2__) || defined (_M_X64)
  #include <emmintrin.h>
@@ -234,7 +235,10 @@ constexpr int kRegistersInFlight = 4;
 //==============================================================================
 namespace avx512
 {
-#define ORVALEN_LANES_TARGET __attribute__ ((target ("avx512f")))
+// Without the alignment check of the undefined-behaviour sanitizer: GCC 12, building
+// with it and the address sanitizer together, miscompiles this path's pipeline (the
+// lanes stop moving up as the pipeline drains) without reporting anything.
+#define ORVALEN_LANES_TARGET __attribute__ ((target ("avx512f"), no_sanitize ("alignment")))
 
 struct Lanes
 {
