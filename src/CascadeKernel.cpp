@@ -216,9 +216,10 @@ struct Lanes
         return _mm256_and_pd (_mm256_cmp_pd (value.v, low.v, _CMP_GE_OQ), _mm256_cmp_pd (value.v, high.v, _CMP_LE_OQ));
     }
 
+    /** Three bitwise operations: measured much faster here than one variable blend. */
     ORVALEN_LANES_TARGET static Lanes select (Mask mask, Lanes ifOn, Lanes ifOff) noexcept
     {
-        return { _mm256_blendv_pd (ifOff.v, ifOn.v, mask) };
+        return { _mm256_or_pd (_mm256_and_pd (mask, ifOn.v), _mm256_andnot_pd (mask, ifOff.v)) };
     }
 };
 
