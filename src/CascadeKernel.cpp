@@ -302,7 +302,9 @@ constexpr int kRegistersInFlight = 4;
 //==============================================================================
 using Path = CascadeKernel::Path;
 
-/** The fastest first. */
+/** The fastest first. AVX-512 leads: on a processor with both, whole renders took less
+    time than with AVX, so any clock reduction it brings costs less than it gains.
+*/
 constexpr Path kPreference[] { Path::avx512, Path::avx, Path::sse2, Path::plain };
 
 constexpr const char* kEnvironmentVariable = "ORVALEN_KERNEL";
