@@ -354,7 +354,7 @@ void TessaryAudioProcessor::processStretch (juce::AudioBuffer<float>& buffer, in
         if (right != nullptr)
             std::copy (right, right + length, stretchInput[1].begin());
 
-        orvalen::CascadeKernel::run (leftChain.data(), left, rightChain.data(), right, sections, length);
+        kernel.run (leftChain.data(), left, rightChain.data(), right, sections, length);
 
         if (sections > 0)
         {
@@ -382,7 +382,7 @@ void TessaryAudioProcessor::recoverFromNonFiniteOutput (std::vector<AllpassStage
 
         const int next = bad + 1;
         std::copy (input + next, input + numSamples, samples + next);
-        orvalen::CascadeKernel::run (chain.data(), samples + next, nullptr, nullptr, sections, numSamples - next);
+        kernel.run (chain.data(), samples + next, nullptr, nullptr, sections, numSamples - next);
 
         const int further = firstNonFinite (samples + next, numSamples - next);
         bad = further < 0 ? -1 : next + further;

@@ -89,6 +89,9 @@ private:
     std::vector<AllpassStage> leftChain;
     std::vector<AllpassStage> rightChain;
 
+    /** The cascade's code for this processor, chosen on construction. */
+    orvalen::CascadeKernel kernel;
+
     int activeStages = 0;
     double currentSampleRate = 48000.0;
     int coefficientUpdateCounter = 0;

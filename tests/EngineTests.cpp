@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <complex>
 #include <cstring>
 #include <random>
@@ -276,6 +277,104 @@ TEST (Cascade, RaisingTheCountResetsOnlyTheJoiningSections)
 }
 
 //==============================================================================
+/** The tests below run on every instruction-set path of the cascade kernel that this
+    processor supports, and report the others as skipped.
+*/
+class EveryKernelPath : public ::testing::TestWithParam<orvalen::CascadeKernel::Path>
+{
+protected:
+    void SetUp() override
+    {
+        if (! orvalen::CascadeKernel::isSupported (GetParam()))
+            GTEST_SKIP() << "this processor does not run the " << orvalen::CascadeKernel::nameOf (GetParam()) << " path";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P (Kernel, EveryKernelPath, ::testing::ValuesIn (orvalen::CascadeKernel::allPaths),
+                          [] (const auto& path) { return std::string (orvalen::CascadeKernel::nameOf (path.param)); });
+
+TEST_P (EveryKernelPath, RunsEachSectionAsTheSectionStepDoesSampleBySample)
+{
+    // Section counts and stretch lengths around every register and pass boundary, with
+    // an infinity in some stretches: a lane's result must never leak into another's.
+    const int sectionCounts[] = { 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 47, 63, 64, 65, 256 };
+    const int lengths[] = { 1, 2, 3, 5, 8, 17, 31, 32, 33, 64, 255, 511, orvalen::CascadeKernel::kMaxSamples };
+
+    const juce::ScopedNoDenormals noDenormals;
+    const orvalen::CascadeKernel kernel (GetParam());
+    std::mt19937 rng (17);
+    std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+
+    for (const int channels : { 1, 2 })
+    {
+        for (const int sections : sectionCounts)
+        {
+            for (const int length : lengths)
+            {
+                const auto coefficients = orvalen::mapping::allpassCoefficients (30.0 + 9000.0 * std::abs (uniform (rng)), 0.6, 48000.0);
+                std::array<std::vector<Stage>, 2> chains;
+
+                for (auto& chain : chains)
+                {
+                    chain.resize (300);
+
+                    for (auto& stage : chain)
+                        stage = { coefficients.outer, coefficients.middle, 1.0, coefficients.middle, coefficients.outer,
+                                  0.1 * uniform (rng), 0.1 * uniform (rng) };
+                }
+
+                std::array<std::vector<float>, 2> samples;
+
+                for (auto& channel : samples)
+                    for (int i = 0; i < length; ++i)
+                        channel.push_back ((float) uniform (rng));
+
+                if (length > 20 && sections % 2 == 1)
+                    samples[0][(size_t) length / 2] = std::numeric_limits<float>::infinity();
+
+                auto expectedChains = chains;
+                auto expectedSamples = samples;
+
+                for (size_t ch = 0; ch < (size_t) channels; ++ch)
+                    for (auto& x : expectedSamples[ch])
+                        for (int s = 0; s < sections; ++s)
+                            x = expectedChains[ch][(size_t) s].process (x);
+
+                kernel.run (chains[0].data(), samples[0].data(),
+                            channels == 2 ? chains[1].data() : nullptr, channels == 2 ? samples[1].data() : nullptr,
+                            sections, length);
+
+                const auto where = ::testing::Message() << channels << " channels, " << sections << " sections, " << length << " samples";
+
+                for (size_t ch = 0; ch < 2; ++ch)
+                {
+                    ASSERT_EQ (std::memcmp (samples[ch].data(), expectedSamples[ch].data(), sizeof (float) * (size_t) length), 0)
+                        << where << ", channel " << ch;
+                    ASSERT_EQ (std::memcmp (chains[ch].data(), expectedChains[ch].data(), sizeof (Stage) * chains[ch].size()), 0)
+                        << where << ", state of channel " << ch;
+                }
+            }
+        }
+    }
+}
+
+TEST (CascadeKernel, PathsAreNamedAndTheFastestIsSupported)
+{
+    using orvalen::CascadeKernel;
+
+    for (const auto path : CascadeKernel::allPaths)
+        EXPECT_EQ (CascadeKernel::pathNamed (CascadeKernel::nameOf (path)), path);
+
+    EXPECT_EQ (CascadeKernel::pathNamed ("avx1024"), std::nullopt);
+    EXPECT_EQ (CascadeKernel::pathNamed (nullptr), std::nullopt);
+
+    EXPECT_TRUE (CascadeKernel::isSupported (CascadeKernel::Path::plain));
+    EXPECT_TRUE (CascadeKernel::isSupported (CascadeKernel::fastestSupported()));
+    EXPECT_TRUE (CascadeKernel::isSupported (CascadeKernel::pathForThisProcess()));
+    EXPECT_EQ (CascadeKernel().getPath(), CascadeKernel::pathForThisProcess());
+}
+
+//==============================================================================
 TEST (Smoothing, RampLengthIsTwentyMillisecondsOfSamples)
 {
     const std::pair<double, int> cases[] = { { 44100.0, 882 }, { 48000.0, 960 }, { 96000.0, 1920 } };
@@ -381,16 +480,18 @@ TEST (BlockProcessing, OutputDoesNotDependOnTheBlockSize)
         EXPECT_TRUE (sameBits (renderWith (blockSize), reference)) << blockSize;
 }
 
-TEST (BlockProcessing, MatchesThePlainSampleBySampleEngineBitForBit)
+TEST_P (EveryKernelPath, MatchesThePlainSampleBySampleEngineBitForBit)
 {
     struct Case
     {
         int channels, blockSize;
         double rate;
         unsigned seed;
+        bool withNonFiniteInput;
     };
 
-    const Case cases[] = { { 2, 480, 48000.0, 1 }, { 1, 64, 44100.0, 2 }, { 2, 33, 96000.0, 3 }, { 2, 1024, 22050.0, 4 } };
+    const Case cases[] = { { 2, 480, 48000.0, 1, false }, { 1, 64, 44100.0, 2, true },
+                           { 2, 33, 96000.0, 3, true }, { 2, 1024, 22050.0, 4, false } };
 
     for (const auto& c : cases)
     {
@@ -399,10 +500,20 @@ TEST (BlockProcessing, MatchesThePlainSampleBySampleEngineBitForBit)
         const auto randomValue = [&] { return (float) grid (rng) * 0.01f; };
 
         Prepared p (c.rate, c.channels, 0.5f, 0.4f, 0.2f);
+        p.engine.useKernel (GetParam());
         ReferenceEngine reference;
         reference.prepare (c.rate, liveValue (p.processor, "amount"), liveValue (p.processor, "frequency"), liveValue (p.processor, "pinch"));
 
         auto audio = makeSignal (c.channels, c.blockSize * 200, c.seed);
+
+        if (c.withNonFiniteInput)
+        {
+            const int length = audio.getNumSamples();
+            audio.setSample (0, length / 3, std::numeric_limits<float>::quiet_NaN());
+            audio.setSample (c.channels - 1, length / 2, std::numeric_limits<float>::infinity());
+            audio.setSample (0, length / 2 + 5, -std::numeric_limits<float>::infinity());
+        }
+
         auto expected = audio;
         juce::MidiBuffer midi;
 
@@ -421,7 +532,11 @@ TEST (BlockProcessing, MatchesThePlainSampleBySampleEngineBitForBit)
         EXPECT_TRUE (sameBits (audio, expected)) << "seed " << c.seed;
 
         for (int i = 0; i < TessaryAudioProcessor::kScopeSize; ++i)
-            ASSERT_EQ (p.processor.scopeBuffer[(size_t) i].load(), reference.scope[(size_t) i]) << i;
+        {
+            const auto entry = p.processor.scopeBuffer[(size_t) i].load();
+            ASSERT_EQ (std::memcmp (&entry, &reference.scope[(size_t) i], sizeof (float)), 0)
+                << "seed " << c.seed << ", scope entry " << i << ": " << entry << " instead of " << reference.scope[(size_t) i];
+        }
 
         EXPECT_EQ (p.processor.scopeWriteIndex.load(), reference.scopeIndex);
     }

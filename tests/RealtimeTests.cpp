@@ -1,4 +1,5 @@
 #include "ProcessorHelpers.h"
+#include "TessaryProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 using namespace orvalen::test;
 
@@ -85,6 +87,18 @@ struct Counted
 const double kRates[] = { 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 };
 const int kBlockSizes[] = { 0, 1, 7, 32, 512, 4096 };
 
+/** Every instruction-set path of the cascade that this processor runs: each must keep the promises. */
+std::vector<orvalen::CascadeKernel::Path> supportedKernelPaths()
+{
+    std::vector<orvalen::CascadeKernel::Path> paths;
+
+    for (const auto path : orvalen::CascadeKernel::allPaths)
+        if (orvalen::CascadeKernel::isSupported (path))
+            paths.push_back (path);
+
+    return paths;
+}
+
 /** Processes a few blocks while the parameters glide, calling `around` for each block. */
 template <typename Around>
 void processWhileGliding (TessaryAudioProcessor& processor, juce::AudioBuffer<float>& audio, Around&& around)
@@ -108,29 +122,35 @@ void processWhileGliding (TessaryAudioProcessor& processor, juce::AudioBuffer<fl
 
 TEST (RealTime, ProcessBlockNeitherAllocatesNorLocks)
 {
-    for (const int channels : { 1, 2 })
+    for (const auto path : supportedKernelPaths())
     {
-        for (const auto rate : kRates)
+        for (const int channels : { 1, 2 })
         {
-            for (const int blockSize : kBlockSizes)
+            for (const auto rate : kRates)
             {
-                TessaryAudioProcessor processor;
-                setLayout (processor, channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
-                processor.prepareToPlay (rate, blockSize);
-                juce::AudioBuffer<float> audio (channels, blockSize);
-
-                int allocated = 0, locked = 0;
-
-                processWhileGliding (processor, audio, [&] (auto&& process)
+                for (const int blockSize : kBlockSizes)
                 {
-                    const Counted counted;
-                    process();
-                    allocated += allocations;
-                    locked += locks;
-                });
+                    TessaryAudioProcessor processor;
+                    TessaryProcessorTestAccess (processor).useKernel (path);
+                    setLayout (processor, channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+                    processor.prepareToPlay (rate, blockSize);
+                    juce::AudioBuffer<float> audio (channels, blockSize);
 
-                EXPECT_EQ (allocated, 0) << channels << " channels, " << rate << " Hz, block " << blockSize;
-                EXPECT_EQ (locked, 0) << channels << " channels, " << rate << " Hz, block " << blockSize;
+                    int allocated = 0, locked = 0;
+
+                    processWhileGliding (processor, audio, [&] (auto&& process)
+                    {
+                        const Counted counted;
+                        process();
+                        allocated += allocations;
+                        locked += locks;
+                    });
+
+                    const auto where = ::testing::Message() << orvalen::CascadeKernel::nameOf (path) << " path, " << channels
+                                                            << " channels, " << rate << " Hz, block " << blockSize;
+                    EXPECT_EQ (allocated, 0) << where;
+                    EXPECT_EQ (locked, 0) << where;
+                }
             }
         }
     }
@@ -180,24 +200,29 @@ TEST (RealTime, StrictSeccompCatchesASystemCall)
 
 TEST (RealTime, ProcessBlockMakesNoSystemCall)
 {
-    for (const int blockSize : { 1, 32, 512, 4096 })
+    for (const auto path : supportedKernelPaths())
     {
-        TessaryAudioProcessor processor;
-        processor.prepareToPlay (44100.0, blockSize);
-        setParameter (processor, "amount", 1.0f);
-        setParameter (processor, "pinch", 0.6f);
-        juce::AudioBuffer<float> audio (2, blockSize);
-        audio.clear();
-        audio.setSample (0, 0, 1.0f);
-        juce::MidiBuffer midi;
-
-        const auto status = statusOfChildUnderStrictSeccomp ([&]
+        for (const int blockSize : { 1, 32, 512, 4096 })
         {
-            for (int block = 0; block < 50; ++block)
-                processor.processBlock (audio, midi);
-        });
+            TessaryAudioProcessor processor;
+            TessaryProcessorTestAccess (processor).useKernel (path);
+            processor.prepareToPlay (44100.0, blockSize);
+            setParameter (processor, "amount", 1.0f);
+            setParameter (processor, "pinch", 0.6f);
+            juce::AudioBuffer<float> audio (2, blockSize);
+            audio.clear();
+            audio.setSample (0, 0, 1.0f);
+            juce::MidiBuffer midi;
 
-        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0)
-            << "block " << blockSize << ": " << (WIFSIGNALED (status) ? "killed by a system call" : "exit status") << " " << status;
+            const auto status = statusOfChildUnderStrictSeccomp ([&]
+            {
+                for (int block = 0; block < 50; ++block)
+                    processor.processBlock (audio, midi);
+            });
+
+            EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0)
+                << orvalen::CascadeKernel::nameOf (path) << " path, block " << blockSize << ": "
+                << (WIFSIGNALED (status) ? "killed by a system call" : "exit status") << " " << status;
+        }
     }
 }

@@ -21,6 +21,10 @@ public:
 
     void updateCascade (float amount, float frequency, float pinch)  { processor.updateCascade (amount, frequency, pinch); }
 
+    /** Runs the cascade on the given instruction-set path from now on (it must be supported). */
+    void useKernel (orvalen::CascadeKernel::Path path)               { processor.kernel = orvalen::CascadeKernel (path); }
+    orvalen::CascadeKernel::Path kernelPath() const                  { return processor.kernel.getPath(); }
+
 private:
     TessaryAudioProcessor& processor;
 };
