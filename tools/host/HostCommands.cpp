@@ -10,6 +10,8 @@
 #include "OfflineRender.h"
 #include "PluginBundle.h"
 #include "PluginReport.h"
+#include "Presets.h"
+#include "ResponseCommand.h"
 #include "Vst3Text.h"
 
 #include <juce_events/juce_events.h>
@@ -32,9 +34,13 @@ juce::File fileFromArgument (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
+/** A --preset's values first (if given), then each --set. */
 std::vector<ParameterSetting> parseSettings (const ParsedArguments& arguments)
 {
     std::vector<ParameterSetting> settings;
+
+    if (arguments.has ("--preset"))
+        settings = settingsOf (resolvePreset (arguments.getValue ("--preset")));
 
     for (const auto& text : arguments.getValues ("--set"))
         settings.push_back (parseParameterSetting (text));
@@ -75,7 +81,7 @@ void runInfo (const juce::StringArray& arguments, const juce::String& synopsis, 
 
 void runRender (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream&)
 {
-    const ParsedArguments parsed (arguments, synopsis, { { "--set", true, true }, { "--block" }, { "--rate" } }, 3, 3);
+    const ParsedArguments parsed (arguments, synopsis, { { "--set", true, true }, { "--preset" }, { "--block" }, { "--rate" } }, 3, 3);
     const auto bundle = fileFromArgument (parsed.getPositional()[0]);
     const auto inputFile = fileFromArgument (parsed.getPositional()[1]);
     const auto outputFile = fileFromArgument (parsed.getPositional()[2]);
@@ -204,8 +210,9 @@ const Command commands[] {
       "what a host sees: for a VST3 bundle the factory, classes, buses, parameters and\n"
       "programs; for an LV2 bundle the plug-in, buses, parameters and programs",
       runInfo },
-    { "render", "render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--rate R]",
+    { "render", "render BUNDLE IN.wav OUT.wav [--preset NAME|FILE] [--set ID=VALUE]... [--block N] [--rate R]",
       "a mono or stereo WAV file through the plug-in, to a 32-bit float WAV file;\n"
+      "a factory preset's NAME or a .vstpreset FILE sets all three values, then any --set;\n"
       "ID is a VST3 parameter ID, the plug-in's own ID or the title, VALUE 0..1;\n"
       "R (default: the file's) is the rate the plug-in runs at, nothing is resampled",
       runRender },
@@ -213,6 +220,11 @@ const Command commands[] {
       "loads and/or saves the state a host stores (VST3: the component's bytes;\n"
       "LV2: Turtle text), and prints every parameter",
       runState },
+    { "response", "response [--preset NAME|FILE]... [--set ID=VALUE]... [--rate R] [--csv FILE] [--png FILE]",
+      "the phase and group delay from 20 Hz to 20 kHz (below half of R, default 48000)\n"
+      "of each preset (with any --set on top), or of the three values --set gives;\n"
+      "prints the sections, centre frequency, Q and group delay at the centre",
+      runResponse },
     { "generate", "generate OUT.wav [--seconds S] [--rate R] [--channels 1|2]",
       "a demo signal: drum hits over a sustained chord, peaking at -3 dBFS",
       runGenerate },
