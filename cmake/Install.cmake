@@ -1,10 +1,11 @@
 # Installs ORVALEN the way Linux plug-ins install (`cmake --install <build> --prefix P`):
 #
-#   P/lib/vst3/ORVALEN.vst3   the VST3 bundle        component "plugins"
-#   P/lib/lv2/ORVALEN.lv2     the LV2 bundle, with its factory presets   component "plugins"
-#   P/share/vst3/presets/Calvessa/ORVALEN/*.vstpreset
-#                             the VST3 factory presets                  component "plugins"
-#   P/bin/orvalen-host        the command-line host  component "host"
+#   P/lib/vst3/ORVALEN.vst3   the VST3 bundle                             component "plugins"
+#   P/lib/lv2/ORVALEN.lv2     the LV2 bundle, with its factory presets    component "plugins"
+#   P/share/vst3/presets/Calvessa/ORVALEN/NAME.vstpreset
+#                             the VST3 factory presets, where the VST3
+#                             documentation has Linux hosts look          component "plugins"
+#   P/bin/orvalen-host        the command-line host                       component "host"
 #
 # The plug-in folders are lib/vst3 and lib/lv2 even where libraries go into a
 # multiarch folder (lib/x86_64-linux-gnu on Debian): hosts search /usr/lib/vst3,
@@ -14,7 +15,6 @@ include (GNUInstallDirs)
 
 set (ORVALEN_VST3_INSTALL_DIR "lib/vst3")
 set (ORVALEN_LV2_INSTALL_DIR "lib/lv2")
-# Where the VST3 documentation has Linux hosts look for a vendor's presets.
 set (ORVALEN_VST3_PRESET_INSTALL_DIR "share/vst3/presets/Calvessa/ORVALEN")
 
 function (orvalen_install_bundle target destination)
