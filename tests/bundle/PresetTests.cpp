@@ -5,7 +5,9 @@
 #include "BundleUnderTest.h"
 #include "FactoryPresetTable.h"
 #include "Lv2Plugin.h"
+#include "HostError.h"
 #include "OfflineRender.h"
+#include "Presets.h"
 #include "Rendering.h"
 
 #include <gtest/gtest.h>
@@ -173,5 +175,49 @@ TEST (Presets, Lv2HostingListsTheFactoryPresetsAndAppliesEach)
         EXPECT_NEAR (saved.amount, preset.amount, valueTolerance) << preset.name;
         EXPECT_NEAR (saved.frequency, preset.frequency, valueTolerance) << preset.name;
         EXPECT_NEAR (saved.pinch, preset.pinch, valueTolerance) << preset.name;
+    }
+}
+
+// orvalen-host reads .vstpreset files that users hand it: a damaged one is refused
+// with a HostError or read as values from 0 to 1, never more.
+TEST (Presets, DamagedVstPresetFilesAreRefusedOrReadWithinRange)
+{
+    juce::MemoryBlock original;
+    ASSERT_TRUE (vstPresetFileOf (factoryPresets[0]).loadFileAsData (original));
+
+    const juce::TemporaryFile temporary (".vstpreset");
+    const auto file = temporary.getFile();
+    juce::Random random (noiseSeed);
+    printNoiseSeed();
+
+    const auto readWithinRangeOrRefuse = [&] (const juce::MemoryBlock& bytes)
+    {
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        try
+        {
+            const auto values = orvalen::host::readVstPresetFile (file);
+
+            for (const auto value : { values.amount, values.frequency, values.pinch })
+                EXPECT_TRUE (value >= 0.0 && value <= 1.0) << value;
+        }
+        catch (const orvalen::host::HostError&)
+        {
+        }
+    };
+
+    for (size_t length = 0; length < original.getSize(); ++length)
+        readWithinRangeOrRefuse (juce::MemoryBlock (original.getData(), length));
+
+    constexpr int mutations = 3000;
+
+    for (int i = 0; i < mutations; ++i)
+    {
+        auto bytes = original;
+
+        for (int changes = 1 + random.nextInt (4); changes > 0; --changes)
+            bytes[random.nextInt (static_cast<int> (bytes.getSize()))] = static_cast<char> (random.nextInt (256));
+
+        readWithinRangeOrRefuse (bytes);
     }
 }
