@@ -7,13 +7,19 @@
 #include <public.sdk/source/common/memorystream.h>
 #include <public.sdk/source/vst/vstpresetfile.h>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
 namespace orvalen::host
 {
 namespace
 {
 constexpr juce::int64 largestPresetFile = 1024 * 1024;   // ours are well under 1 KiB
 constexpr char stateMagic[] = "VC2!";                     // before the XML of the plug-in's state
-constexpr size_t stateHeaderSize = 8;                     // the magic and the XML's 32-bit length
+constexpr size_t stateMagicSize = sizeof (stateMagic) - 1;
+constexpr size_t stateHeaderSize = stateMagicSize + 4;    // the magic and the XML's 32-bit length
 constexpr auto parameterElement = "PARAM";
 
 juce::String listFactoryPresets()
@@ -93,42 +99,43 @@ std::optional<double> valueIn (const juce::XmlElement& state, const juce::String
 
     return std::nullopt;
 }
-} // namespace
-
-PresetValues readVstPresetFile (const juce::File& file)
+/** The XML of a state the plug-in saved: "VC2!", the XML's length, the XML and
+    whatever the wrapper adds. Nothing if the state is not one of those, or its
+    text is not safe to hand to JUCE's XML reader.
+*/
+std::unique_ptr<juce::XmlElement> xmlOfState (const juce::MemoryBlock& state)
 {
-    const auto state = componentStateOf (readPresetBytes (file), file);
-    const auto damaged = HostError ("damaged preset file: " + file.getFullPathName()
-                                    + " (its state is not one that ORVALEN saves)");
-
     const auto* bytes = static_cast<const char*> (state.getData());
 
-    if (state.getSize() < stateHeaderSize || std::memcmp (bytes, stateMagic, 4) != 0)
-        throw damaged;
+    if (state.getSize() < stateHeaderSize || std::memcmp (bytes, stateMagic, stateMagicSize) != 0)
+        return nullptr;
 
-    const auto xmlLength = static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    const auto xmlLength = static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + stateMagicSize));
 
     if (xmlLength > state.getSize() - stateHeaderSize)
-        throw damaged;
+        return nullptr;
 
     const std::string_view xmlText (bytes + stateHeaderSize, strnlen (bytes + stateHeaderSize, xmlLength));
 
     if (! isSafeToReadAsXml (xmlText))
-        throw damaged;
+        return nullptr;
 
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (xmlText.data(), static_cast<int> (xmlText.size())));
+    return juce::parseXML (juce::String::fromUTF8 (xmlText.data(), static_cast<int> (xmlText.size())));
+}
+} // namespace
 
-    if (xml == nullptr)
-        throw damaged;
+PresetValues readVstPresetFile (const juce::File& file)
+{
+    const auto xml = xmlOfState (componentStateOf (readPresetBytes (file), file));
+    std::optional<double> values[std::size (presetParameterIds)];
 
-    const auto amount = valueIn (*xml, "amount");
-    const auto frequency = valueIn (*xml, "frequency");
-    const auto pinch = valueIn (*xml, "pinch");
+    for (size_t i = 0; xml != nullptr && i < std::size (presetParameterIds); ++i)
+        values[i] = valueIn (*xml, presetParameterIds[i]);
 
-    if (! amount || ! frequency || ! pinch)
-        throw damaged;
+    if (std::any_of (std::begin (values), std::end (values), [] (const auto& value) { return ! value.has_value(); }))
+        throw HostError ("damaged preset file: " + file.getFullPathName() + " (its state is not one that ORVALEN saves)");
 
-    return { file.getFileNameWithoutExtension(), *amount, *frequency, *pinch };
+    return { file.getFileNameWithoutExtension(), *values[0], *values[1], *values[2] };
 }
 
 PresetValues resolvePreset (const juce::String& nameOrFile)
@@ -143,6 +150,8 @@ PresetValues resolvePreset (const juce::String& nameOrFile)
 
 std::vector<ParameterSetting> settingsOf (const PresetValues& preset)
 {
-    return { { "amount", preset.amount }, { "frequency", preset.frequency }, { "pinch", preset.pinch } };
+    return { { presetParameterIds[0], preset.amount },
+             { presetParameterIds[1], preset.frequency },
+             { presetParameterIds[2], preset.pinch } };
 }
 } // namespace orvalen::host

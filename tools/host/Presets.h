@@ -8,6 +8,9 @@
 
 namespace orvalen::host
 {
+/** The plug-in's own IDs of the three parameters a preset sets, in PresetValues' order. */
+constexpr const char* presetParameterIds[] { "amount", "frequency", "pinch" };
+
 /** The three values of one of ORVALEN's presets, each 0..1. */
 struct PresetValues
 {

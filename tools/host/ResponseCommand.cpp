@@ -21,16 +21,15 @@ constexpr double highestFractionOfRate = 0.499;   // the response is drawn below
 constexpr int pointsPerCurve = 800;
 constexpr double radiansToDegrees = 180.0 / 3.141592653589793;
 
-const char* const parameterIds[] { "amount", "frequency", "pinch" };
-const char* const parameterTitles[] { "Amount", "Frequency", "Pinch" };
+const char* const parameterTitles[] { "Amount", "Frequency", "Pinch" };   // in presetParameterIds' order
 
 /** The plug-in's parameters, named as its VST3 bundle names them. */
 std::vector<ParameterName> parameterNames()
 {
     std::vector<ParameterName> names;
 
-    for (size_t i = 0; i < std::size (parameterIds); ++i)
-        names.push_back ({ juceVst3IdFor (parameterIds[i]), parameterTitles[i] });
+    for (size_t i = 0; i < std::size (presetParameterIds); ++i)
+        names.push_back ({ juceVst3IdFor (presetParameterIds[i]), parameterTitles[i] });
 
     return names;
 }
@@ -68,9 +67,9 @@ std::vector<PresetValues> chooseSettings (const ParsedArguments& parsed)
         juce::StringArray given;
 
         for (const auto& setting : settings)
-            given.addIfNotAlreadyThere (parameterIds[findParameter (parameterNames(), setting.key)]);
+            given.addIfNotAlreadyThere (presetParameterIds[findParameter (parameterNames(), setting.key)]);
 
-        if (given.size() != static_cast<int> (std::size (parameterIds)))
+        if (given.size() != static_cast<int> (std::size (presetParameterIds)))
             throw HostError ("response needs --preset NAME|FILE, or --set for each of amount, frequency and pinch");
 
         auto values = applySettings ({}, settings);
