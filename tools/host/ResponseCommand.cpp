@@ -60,7 +60,14 @@ std::vector<PresetValues> chooseSettings (const ParsedArguments& parsed)
     std::vector<PresetValues> chosen;
 
     for (const auto& preset : parsed.getValues ("--preset"))
-        chosen.push_back (applySettings (resolvePreset (preset), settings));
+    {
+        auto values = applySettings (resolvePreset (preset), settings);
+
+        if (! settings.empty())
+            values.name << " with " << parsed.getValues ("--set").joinIntoString (", ");
+
+        chosen.push_back (values);
+    }
 
     if (chosen.empty())
     {

@@ -79,7 +79,7 @@ void drawAxes (juce::Graphics& g, const Panel& panel, double step, const juce::S
         g.setColour (grid);
         g.drawHorizontalLine (juce::roundToInt (y), panel.area.getX(), panel.area.getRight());
         g.setColour (ink);
-        g.drawText (juce::String (value, std::abs (step) < 1.0 ? 2 : 0),
+        g.drawText (juce::String (value + 0.0, std::abs (step) < 1.0 ? 2 : 0),   // + 0.0: no "-0" label
                     juce::Rectangle<float> (panel.area.getX() - 80.0f, y - 10.0f, 72.0f, 20.0f), juce::Justification::centredRight);
     }
 
