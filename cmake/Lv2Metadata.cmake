@@ -8,7 +8,8 @@
 # - the UI's resize support is its own (the editor is resizable), and the options
 #   interface is extension data, not a feature;
 # - the "Default" preset goes: it names the one program, which holds no settings, so
-#   applying it would change nothing.
+#   applying it would change nothing. (The factory presets join the bundle later in
+#   the build, from WritePresets.cmake.)
 #
 #   cmake -DBUNDLE=<dir>/ORVALEN.lv2 -DURI=<plug-in URI> -P Lv2Metadata.cmake
 #

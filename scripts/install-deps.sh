@@ -11,6 +11,7 @@ packages=(
     xvfb xauth                           # a headless X server for the editor tests
     libxtst-dev                          # XTEST: orvalen-host's mouse drags in the editor tests
     imagemagick                          # window captures and image checks
+    sox                                  # the README's drum-hit spectrograms
     fonts-dejavu-core                    # a sans-serif font for the editor's text
     lv2-dev sordi lilv-utils             # the LV2 schemas, their checker, and lv2info
     dpkg-dev file binutils               # the Debian package: dependencies read from the binaries

@@ -2,8 +2,10 @@
 # checks how it refuses: a non-zero exit without a crash, exactly one line on
 # stderr that contains MESSAGE, and no file left behind, finished or temporary.
 #
-#   cmake -DHOST=<orvalen-host> -DBUNDLE=<ORVALEN.vst3> -DLV2_BUNDLE=<ORVALEN.lv2> -DWORK=<folder>
-#         -DFIXTURES=<folder> -DARGUMENTS="render @BUNDLE@ ..." -DMESSAGE=<text> -P CliFailure.cmake
+#   cmake -DHOST=<orvalen-host> -DBUNDLE=<ORVALEN.vst3> -DLV2_BUNDLE=<ORVALEN.lv2>
+#         -DPRESET_WRITER=<orvalen-write-vstpreset> -DCLASS_ID=<ORVALEN's VST3 class ID>
+#         -DWORK=<folder> -DFIXTURES=<folder> -DARGUMENTS="render @BUNDLE@ ..." -DMESSAGE=<text>
+#         -P CliFailure.cmake
 cmake_minimum_required (VERSION 3.22)
 
 file (REMOVE_RECURSE "${WORK}")
@@ -19,10 +21,18 @@ file (WRITE "${WORK}/text.flac" "This is not audio.\n")
 file (WRITE "${WORK}/notes.txt" "This is not audio.\n")
 file (COPY "${FIXTURES}/header-only.wav" DESTINATION "${WORK}")
 
-execute_process (COMMAND "${HOST}" generate "${WORK}/in.wav" --seconds 0.05 RESULT_VARIABLE result)
+file (WRITE "${WORK}/damaged.vstpreset" "VST3 and then nothing a preset holds\n")
 
-if (NOT result EQUAL 0)
-    message (FATAL_ERROR "cannot make the input file: ${result}")
+# Presets with a valid layout: one of another plug-in, one of ORVALEN holding a
+# state too short to be the plug-in's.
+set (other_class_id "0123456789ABCDEF0123456789ABCDEF")
+
+execute_process (COMMAND "${HOST}" generate "${WORK}/in.wav" --seconds 0.05 RESULT_VARIABLE result)
+execute_process (COMMAND "${PRESET_WRITER}" "${other_class_id}" "${WORK}/vst3.state" "${WORK}/other.vstpreset" RESULT_VARIABLE other_result)
+execute_process (COMMAND "${PRESET_WRITER}" "${CLASS_ID}" "${WORK}/vst3.state" "${WORK}/short-state.vstpreset" RESULT_VARIABLE short_result)
+
+if (NOT result EQUAL 0 OR NOT other_result EQUAL 0 OR NOT short_result EQUAL 0)
+    message (FATAL_ERROR "cannot make the input files: ${result}, ${other_result}, ${short_result}")
 endif()
 
 function (list_folder folder result_var)

@@ -5,11 +5,6 @@
 
 namespace bundle_test
 {
-namespace
-{
-constexpr juce::int64 noiseSeed = 0x0c1a55e7;
-} // namespace
-
 void printNoiseSeed()
 {
     std::cout << "[   SEED   ] noise seed " << noiseSeed << std::endl;

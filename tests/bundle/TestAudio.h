@@ -4,6 +4,8 @@
 
 namespace bundle_test
 {
+constexpr juce::int64 noiseSeed = 0x0c1a55e7;
+
 /** Prints the seed the noise comes from, so that a failure can be reproduced. */
 void printNoiseSeed();
 

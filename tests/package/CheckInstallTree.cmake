@@ -4,8 +4,13 @@
 #
 #   cmake -DBUILD=<build tree> -DWORK=<folder> -DVST3_LIBRARY=<built ORVALEN.so>
 #         -DVST3_BUNDLE=<built ORVALEN.vst3> -DLV2_BUNDLE=<built ORVALEN.lv2>
-#         -DHOST=<built orvalen-host> -P CheckInstallTree.cmake
+#         -DHOST=<built orvalen-host> -DPRESET_TABLE=<presets/FactoryPresets.csv>
+#         -DVST3_PRESETS=<built .vstpreset folder> -P CheckInstallTree.cmake
 cmake_minimum_required (VERSION 3.22)
+
+include ("${CMAKE_CURRENT_LIST_DIR}/../../cmake/PresetTable.cmake")
+orvalen_read_preset_table ("${PRESET_TABLE}")
+set (vst3_preset_folder "share/vst3/presets/Calvessa/ORVALEN")
 
 # The VST3 bundle keeps its library in a folder named after the architecture.
 file (RELATIVE_PATH vst3_library_in_bundle "${VST3_BUNDLE}" "${VST3_LIBRARY}")
@@ -18,12 +23,18 @@ set (plugins_tree
     lib/lv2/ORVALEN.lv2/dsp.ttl
     lib/lv2/ORVALEN.lv2/libORVALEN.so
     lib/lv2/ORVALEN.lv2/manifest.ttl
+    lib/lv2/ORVALEN.lv2/presets.ttl
     lib/lv2/ORVALEN.lv2/ui.ttl
     lib/vst3
     lib/vst3/ORVALEN.vst3
     lib/vst3/ORVALEN.vst3/Contents
     lib/vst3/ORVALEN.vst3/${vst3_architecture_folder}
-    lib/vst3/ORVALEN.vst3/${vst3_library_in_bundle})
+    lib/vst3/ORVALEN.vst3/${vst3_library_in_bundle}
+    share
+    share/vst3
+    share/vst3/presets
+    share/vst3/presets/Calvessa
+    ${vst3_preset_folder})
 
 set (host_tree
     bin
@@ -34,9 +45,15 @@ set (copies
     "lib/lv2/ORVALEN.lv2/dsp.ttl|${LV2_BUNDLE}/dsp.ttl"
     "lib/lv2/ORVALEN.lv2/libORVALEN.so|${LV2_BUNDLE}/libORVALEN.so"
     "lib/lv2/ORVALEN.lv2/manifest.ttl|${LV2_BUNDLE}/manifest.ttl"
+    "lib/lv2/ORVALEN.lv2/presets.ttl|${LV2_BUNDLE}/presets.ttl"
     "lib/lv2/ORVALEN.lv2/ui.ttl|${LV2_BUNDLE}/ui.ttl"
     "lib/vst3/ORVALEN.vst3/${vst3_library_in_bundle}|${VST3_LIBRARY}"
     "bin/orvalen-host|${HOST}")
+
+foreach (name IN LISTS ORVALEN_PRESET_NAMES)
+    list (APPEND plugins_tree "${vst3_preset_folder}/${name}.vstpreset")
+    list (APPEND copies "${vst3_preset_folder}/${name}.vstpreset|${VST3_PRESETS}/${name}.vstpreset")
+endforeach()
 
 set (problems "")
 

@@ -8,9 +8,12 @@
 #
 #   cmake -DCHECK=<check> -DPACKAGE=<.deb> -DWORK=<folder> -DVERSION=<version>
 #         -DARCHITECTURE=<dpkg architecture> -DVST3_LIBRARY=<built ORVALEN.so>
-#         -DVST3_BUNDLE=<built ORVALEN.vst3> [-DLINTIAN=<lintian> -DREADME=<README.md>]
-#         -P CheckPackage.cmake
+#         -DVST3_BUNDLE=<built ORVALEN.vst3> -DPRESET_TABLE=<presets/FactoryPresets.csv>
+#         [-DLINTIAN=<lintian> -DREADME=<README.md>] -P CheckPackage.cmake
 cmake_minimum_required (VERSION 3.22)
+
+include ("${CMAKE_CURRENT_LIST_DIR}/../../cmake/PresetTable.cmake")
+orvalen_read_preset_table ("${PRESET_TABLE}")
 
 # The VST3 bundle keeps its library in a folder named after the architecture.
 file (RELATIVE_PATH vst3_library_in_bundle "${VST3_BUNDLE}" "${VST3_LIBRARY}")
@@ -64,6 +67,7 @@ function (check_files)
         "-rw-r--r-- root/root ./usr/lib/lv2/ORVALEN.lv2/dsp.ttl"
         "-rw-r--r-- root/root ./usr/lib/lv2/ORVALEN.lv2/libORVALEN.so"
         "-rw-r--r-- root/root ./usr/lib/lv2/ORVALEN.lv2/manifest.ttl"
+        "-rw-r--r-- root/root ./usr/lib/lv2/ORVALEN.lv2/presets.ttl"
         "-rw-r--r-- root/root ./usr/lib/lv2/ORVALEN.lv2/ui.ttl"
         "drwxr-xr-x root/root ./usr/lib/vst3/"
         "drwxr-xr-x root/root ./usr/lib/vst3/ORVALEN.vst3/"
@@ -77,7 +81,15 @@ function (check_files)
         "-rw-r--r-- root/root ./usr/share/doc/orvalen/copyright"
         "drwxr-xr-x root/root ./usr/share/man/"
         "drwxr-xr-x root/root ./usr/share/man/man1/"
-        "-rw-r--r-- root/root ./usr/share/man/man1/orvalen-host.1.gz")
+        "-rw-r--r-- root/root ./usr/share/man/man1/orvalen-host.1.gz"
+        "drwxr-xr-x root/root ./usr/share/vst3/"
+        "drwxr-xr-x root/root ./usr/share/vst3/presets/"
+        "drwxr-xr-x root/root ./usr/share/vst3/presets/Calvessa/"
+        "drwxr-xr-x root/root ./usr/share/vst3/presets/Calvessa/ORVALEN/")
+
+    foreach (name IN LISTS ORVALEN_PRESET_NAMES)
+        list (APPEND expected "-rw-r--r-- root/root ./usr/share/vst3/presets/Calvessa/ORVALEN/${name}.vstpreset")
+    endforeach()
 
     run (listing dpkg-deb --contents "${PACKAGE}")
     split_lines ("${listing}" lines)

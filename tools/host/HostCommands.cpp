@@ -12,6 +12,8 @@
 #include "OfflineRender.h"
 #include "PluginBundle.h"
 #include "PluginReport.h"
+#include "Presets.h"
+#include "ResponseCommand.h"
 #include "Vst3Text.h"
 
 #include <juce_events/juce_events.h>
@@ -37,9 +39,13 @@ juce::File fileFromArgument (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
+/** A --preset's values first (if given), then each --set. */
 std::vector<ParameterSetting> parseSettings (const ParsedArguments& arguments)
 {
     std::vector<ParameterSetting> settings;
+
+    if (arguments.has ("--preset"))
+        settings = settingsOf (resolvePreset (arguments.getValue ("--preset")));
 
     for (const auto& text : arguments.getValues ("--set"))
         settings.push_back (parseParameterSetting (text));
@@ -81,7 +87,7 @@ void runInfo (const juce::StringArray& arguments, const juce::String& synopsis, 
 void runRender (const juce::StringArray& arguments, const juce::String& synopsis, std::ostream&, std::ostream& err)
 {
     const ParsedArguments parsed (arguments, synopsis,
-                                  { { "--set", true, true }, { "--block" }, { "--rate" }, { "--out-dir" }, { "--quiet", false } },
+                                  { { "--set", true, true }, { "--preset" }, { "--block" }, { "--rate" }, { "--out-dir" }, { "--quiet", false } },
                                   2, std::numeric_limits<int>::max());
     const auto batch = parsed.has ("--out-dir");
 
@@ -264,12 +270,13 @@ const Command commands[] {
       "what a host sees: for a VST3 bundle the factory, classes, buses, parameters and\n"
       "programs; for an LV2 bundle the plug-in, buses, parameters and programs",
       runInfo },
-    { "render", "render BUNDLE (IN OUT | IN... --out-dir DIR) [--set ID=VALUE]... [--block N] [--rate R] [--quiet]",
+    { "render", "render BUNDLE (IN OUT | IN... --out-dir DIR) [--preset NAME|FILE] [--set ID=VALUE]... [--block N] [--rate R] [--quiet]",
       "mono or stereo WAV, AIFF or FLAC files through the plug-in, streamed block by block;\n"
       "OUT's extension names its format: .wav and .aif/.aiff hold 32-bit float,\n"
       ".flac holds 24-bit integers (FLAC cannot hold float: peaks above full scale are clipped);\n"
       "with --out-dir, each IN goes to DIR under its own name; a file that fails is\n"
       "reported and skipped, and the exit status is then 1;\n"
+      "a factory preset's NAME or a .vstpreset FILE sets all three values, then any --set;\n"
       "ID is a VST3 parameter ID, the plug-in's own ID or the title, VALUE 0..1;\n"
       "R (default: each file's) is the rate the plug-in runs at, nothing is resampled;\n"
       "a progress line shows on a terminal, unless --quiet",
@@ -278,6 +285,11 @@ const Command commands[] {
       "loads and/or saves the state a host stores (VST3: the component's bytes;\n"
       "LV2: Turtle text), and prints every parameter",
       runState },
+    { "response", "response [--preset NAME|FILE]... [--set ID=VALUE]... [--rate R] [--csv FILE] [--png FILE]",
+      "the phase and group delay from 20 Hz to 20 kHz (below half of R, default 48000)\n"
+      "of each preset (with any --set on top), or of the three values --set gives;\n"
+      "prints the sections, centre frequency, Q and group delay at the centre",
+      runResponse },
     { "generate", "generate OUT.wav [--seconds S] [--rate R] [--channels 1|2]",
       "a demo signal: drum hits over a sustained chord, peaking at -3 dBFS",
       runGenerate },

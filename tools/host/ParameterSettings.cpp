@@ -26,12 +26,6 @@ std::optional<juce::uint32> parseNumericId (const juce::String& key)
     return static_cast<juce::uint32> (value);
 }
 
-/** JUCE's VST3 wrapper makes a parameter's VST3 ID from its string ID this way. */
-juce::uint32 juceVst3IdFor (const juce::String& parameterId)
-{
-    return static_cast<juce::uint32> (parameterId.hashCode()) & 0x7fffffffu;
-}
-
 template <typename Predicate>
 std::optional<size_t> findFirst (const std::vector<ParameterName>& parameters, Predicate&& matches)
 {
@@ -42,6 +36,11 @@ std::optional<size_t> findFirst (const std::vector<ParameterName>& parameters, P
     return std::nullopt;
 }
 } // namespace
+
+juce::uint32 juceVst3IdFor (const juce::String& parameterId)
+{
+    return static_cast<juce::uint32> (parameterId.hashCode()) & 0x7fffffffu;
+}
 
 ParameterSetting parseParameterSetting (const juce::String& text)
 {

@@ -16,6 +16,9 @@ struct ParameterSetting
 /** Reads "KEY=VALUE"; the value must be a number from 0 to 1. Throws HostError. */
 ParameterSetting parseParameterSetting (const juce::String& text);
 
+/** The VST3 parameter ID JUCE's VST3 wrapper derives from a parameter's string ID. */
+juce::uint32 juceVst3IdFor (const juce::String& parameterId);
+
 /** What a KEY is matched against. */
 struct ParameterName
 {
