@@ -5,18 +5,10 @@
 #         -P CliWorkflow.cmake
 cmake_minimum_required (VERSION 3.22)
 
+include ("${CMAKE_CURRENT_LIST_DIR}/RunHost.cmake")
+
 file (REMOVE_RECURSE "${WORK}")
 file (MAKE_DIRECTORY "${WORK}")
-
-function (run_host output_var)
-    execute_process (COMMAND "${HOST}" ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-
-    if (NOT result EQUAL 0)
-        message (FATAL_ERROR "orvalen-host ${ARGN} failed (${result}): ${errors}")
-    endif()
-
-    set (${output_var} "${output}" PARENT_SCOPE)
-endfunction()
 
 function (expect_lines output)
     foreach (line IN LISTS ARGN)

@@ -9,6 +9,7 @@
 cmake_minimum_required (VERSION 3.22)
 
 include ("${CMAKE_CURRENT_LIST_DIR}/../../cmake/PresetTable.cmake")
+include ("${CMAKE_CURRENT_LIST_DIR}/ListDifference.cmake")
 orvalen_read_preset_table ("${PRESET_TABLE}")
 set (vst3_preset_folder "share/vst3/presets/Calvessa/ORVALEN")
 
@@ -73,14 +74,10 @@ function (check_tree name prefix)
     list (SORT found)
     list (SORT expected)
 
-    if (NOT found STREQUAL expected)
-        set (missing ${expected})
-        set (unexpected ${found})
-        list (REMOVE_ITEM missing "" ${found})
-        list (REMOVE_ITEM unexpected "" ${expected})
-        list (JOIN missing "\n    " missing)
-        list (JOIN unexpected "\n    " unexpected)
-        list (APPEND problems "${name}:\n  missing:\n    ${missing}\n  not expected:\n    ${unexpected}")
+    describe_list_difference ("${found}" "${expected}" difference)
+
+    if (difference)
+        list (APPEND problems "${name}:\n${difference}")
         set (problems "${problems}" PARENT_SCOPE)
     endif()
 endfunction()

@@ -13,6 +13,7 @@
 cmake_minimum_required (VERSION 3.22)
 
 include ("${CMAKE_CURRENT_LIST_DIR}/../../cmake/PresetTable.cmake")
+include ("${CMAKE_CURRENT_LIST_DIR}/ListDifference.cmake")
 orvalen_read_preset_table ("${PRESET_TABLE}")
 
 # The VST3 bundle keeps its library in a folder named after the architecture.
@@ -40,14 +41,10 @@ endfunction()
 
 # Fails with what is missing from a list and what it holds that is not expected.
 function (fail_on_difference what found expected)
-    if (NOT found STREQUAL expected)
-        set (missing ${expected})
-        set (unexpected ${found})
-        list (REMOVE_ITEM missing "" ${found})
-        list (REMOVE_ITEM unexpected "" ${expected})
-        list (JOIN missing "\n    " missing)
-        list (JOIN unexpected "\n    " unexpected)
-        message (FATAL_ERROR "${what} differ.\n  missing:\n    ${missing}\n  not expected:\n    ${unexpected}")
+    describe_list_difference ("${found}" "${expected}" difference)
+
+    if (difference)
+        message (FATAL_ERROR "${what} differ.\n${difference}")
     endif()
 endfunction()
 
