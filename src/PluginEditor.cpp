@@ -335,6 +335,17 @@ juce::Rectangle<int> TessaryAudioProcessorEditor::screenBounds() const
          + deviceArea.getPosition();
 }
 
+/** JUCE's LV2 UI sizes the editor through its constrainer, which keeps the 420:318
+    shape whatever window the host gives: the editor would then be cut off by the
+    window or leave part of it empty. In an LV2 UI the editor takes the whole window
+    instead, and the device is letterboxed inside it as for any other host.
+*/
+void TessaryAudioProcessorEditor::parentSizeChanged()
+{
+    if (auto* parent = getParentComponent(); parent != nullptr && processor.wrapperType == juce::AudioProcessor::wrapperType_LV2)
+        setBounds (parent->getLocalBounds());
+}
+
 void TessaryAudioProcessorEditor::resized()
 {
     deviceArea = deviceAreaIn (getLocalBounds());

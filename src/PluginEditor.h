@@ -22,6 +22,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentSizeChanged() override;
 
 private:
     void timerCallback() override;

@@ -108,6 +108,35 @@ TEST (EditorLetterbox, AWindowOfTheDevicesShapeIsAllDevice)
     }
 }
 
+TEST (EditorLetterbox, InAnLv2UiTheEditorTakesTheWholeWindow)
+{
+    // JUCE's LV2 UI sizes the editor through its constrainer, whatever the shape of
+    // the window it sits in; other wrappers size the editor themselves.
+    struct Case
+    {
+        juce::AudioProcessor::WrapperType wrapper;
+        Rectangle<int> expected;
+    };
+
+    const Case cases[] { { juce::AudioProcessor::wrapperType_LV2, { 0, 0, 600, 318 } },
+                         { juce::AudioProcessor::wrapperType_VST3, { 0, 0, 420, 318 } } };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapper);
+        OpenEditor e;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        juce::Component window;
+        window.setSize (420, 318);
+        window.addAndMakeVisible (*e.editor);
+
+        window.setSize (600, 318);   // the host gives the UI's window another shape
+
+        EXPECT_EQ (e.editor->getBounds(), c.expected) << juce::AudioProcessor::getWrapperTypeDescription (c.wrapper);
+        window.removeChildComponent (e.editor.get());
+    }
+}
+
 namespace
 {
 /** The editor's picture without JUCE's resize grip, which sits in the window's corner

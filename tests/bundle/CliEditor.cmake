@@ -103,12 +103,8 @@ endif()
 message (STATUS "X errors: ${x_errors}")
 
 #-------------------------------------------------------------------------------
-# Forced sizes, through the raw VST3 view: our host cannot reach an LV2 UI's own window.
-if (NOT BUNDLE MATCHES "\\.vst3/?$")
-    message (STATUS "forced sizes are checked for VST3 bundles only")
-    return()
-endif()
-
+# Forced sizes: a VST3 view through its raw interface, an LV2 UI through JUCE's LV2
+# hosting, which hands the size on through the UI's resize interface.
 # The device of a 420 x 318 window sits at (device_x, device_y) in
 # the forced window; a drag from the amount knob's centre upwards raises amount.
 set (knob_centre_x 76)      # the amount knob (33, 227, 86, 86) at 420 x 318

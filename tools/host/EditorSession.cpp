@@ -2,12 +2,16 @@
 
 #include "DemoSignal.h"
 #include "HostError.h"
+#include "Lv2Plugin.h"
+#include "MouseDrag.h"
 #include "OfflineRender.h"
 #include "PluginBundle.h"
 #include "PluginModule.h"
 #include "PluginReport.h"
+#include "Presets.h"
 #include "RawEditorView.h"
 #include "RawPlugin.h"
+#include "Vst3Text.h"
 #include "WindowCapture.h"
 #include "XErrorCounter.h"
 
@@ -22,6 +26,7 @@ constexpr int audioStopTimeoutMs = 2000;
 
 constexpr int paintMilliseconds = 1000;      // for a newly opened editor
 constexpr int settleMilliseconds = 400;      // after a resize or a close
+constexpr int unpaintedRetries = 5;          // captures of a window still blank
 
 // The request that finds the largest size a view accepts.
 constexpr int unlimitedSide = 1 << 15;
@@ -43,11 +48,21 @@ juce::File siblingPng (const juce::File& png, const juce::String& suffix)
     return png.getSiblingFile (stem + suffix + ".png");
 }
 
-/** Captures the window to the file and reports it as "capture.<name>". */
+/** Captures the window to the file and reports it as "capture.<name>". A window that
+    shows one flat colour has not painted yet (an embedded UI's window can lag behind
+    its host's), so it is given a little longer first.
+*/
 void captureWindow (const WindowCapture& capturer, unsigned long window, const juce::String& name,
                     const juce::File& file, std::ostream& out)
 {
-    const auto picture = capturer.capture (window);
+    auto picture = capturer.capture (window);
+
+    for (int retry = 0; retry < unpaintedRetries && countColours (picture) <= 1; ++retry)
+    {
+        runMessageLoop (settleMilliseconds);
+        picture = capturer.capture (window);
+    }
+
     writePngFile (file, picture);
 
     writeLine (out, "capture." + name, file.getFullPathName() + " " + describeSize ({ picture.getWidth(), picture.getHeight() })
@@ -395,13 +410,89 @@ private:
     const PluginModule module;
     RawPlugin plugin;
 };
+//==============================================================================
+/** The LV2 UI, embedded the way JUCE's LV2 hosting embeds it, and then given a size
+    it was not asked about: the hosted editor takes the size and hands it to the UI
+    through its resize interface, as hosts that ignore the UI's shape do. What the
+    plug-in then holds is read from the state it saves, since JUCE's LV2 hosting
+    learns of changes made in the plug-in's own window only with the audio.
+*/
+class HostedForcedSizeSession
+{
+public:
+    HostedForcedSizeSession (const juce::File& bundle, const EditorOptions& optionsToUse, std::ostream& output)
+        : options (optionsToUse),
+          out (output),
+          plugin (loadLv2Instance (bundle, sessionSampleRate, sessionBlockSize))
+    {
+    }
+
+    void run()
+    {
+        {
+            OpenEditor editor (*plugin);
+            runMessageLoop (paintMilliseconds);
+            writeLine (out, "editor.openedAt", describeSize (editor.getSize()));
+            captureWindow (capturer, editor.getNativeWindow(), "open", siblingPng (options.png, "-open"), out);
+
+            // The UI's own window follows the hosted editor's asynchronously, and can
+            // miss a single change: the size is given twice, a pixel apart.
+            editor.resizeTo (*options.forcedSize + juce::Point<int> (1, 1));
+            runMessageLoop (settleMilliseconds);
+            editor.resizeTo (*options.forcedSize);
+            runMessageLoop (paintMilliseconds);
+            writeLine (out, "editor.forcedTo", describeSize (editor.getSize()));
+            captureWindow (capturer, editor.getNativeWindow(), "main", options.png, out);
+
+            if (options.drag.has_value())
+            {
+                dragMouseInWindow (editor.getNativeWindow(), options.drag->from, options.drag->to);
+                runMessageLoop (settleMilliseconds);
+            }
+        }
+
+        runMessageLoop (settleMilliseconds);
+        writeValuesThePluginHolds();
+        writeLine (out, "x.errors", juce::String (getXErrorCount()));
+    }
+
+private:
+    void writeValuesThePluginHolds()
+    {
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        const auto values = valuesInState (processorStateIn (state));
+
+        if (! values.has_value())
+            throw HostError ("the plug-in saved no state of its own");
+
+        const std::pair<const char*, double> titlesAndValues[] { { "Amount", values->amount },
+                                                                 { "Frequency", values->frequency },
+                                                                 { "Pinch", values->pinch } };
+
+        for (size_t i = 0; i < std::size (titlesAndValues); ++i)
+        {
+            const auto prefix = "parameter." + juce::String (i) + ".";
+            writeLine (out, prefix + "title", titlesAndValues[i].first);
+            writeLine (out, prefix + "value", formatNormalised (titlesAndValues[i].second));
+        }
+    }
+
+    const EditorOptions options;
+    std::ostream& out;
+
+    const WindowCapture capturer;   // first, so that a missing X server is reported before anything loads
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
 } // namespace
 
 void runEditorSession (const juce::File& bundle, const EditorOptions& options, std::ostream& out)
 {
-    if (options.forcedSize.has_value())
-        ForcedSizeSession (bundle, options, out).run();
-    else
+    if (! options.forcedSize.has_value())
         EditorSession (bundle, options, out).run();
+    else if (identifyBundle (bundle) == BundleFormat::lv2)
+        HostedForcedSizeSession (bundle, options, out).run();
+    else
+        ForcedSizeSession (bundle, options, out).run();
 }
 } // namespace orvalen::host

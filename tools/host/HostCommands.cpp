@@ -238,9 +238,6 @@ void runEditor (const juce::StringArray& arguments, const juce::String& synopsis
     if (parsed.has ("--drag") && ! parsed.has ("--force-size"))
         throw HostError ("--drag needs --force-size");
 
-    if (parsed.has ("--force-size") && identifyBundle (fileFromArgument (parsed.getPositional()[0])) != BundleFormat::vst3)
-        throw HostError ("--force-size sizes a VST3 view through its own interface, and needs a VST3 bundle");
-
     EditorOptions options;
     options.png = fileFromArgument (parsed.getValue ("--png"));
     options.cycle = parsed.has ("--cycle");

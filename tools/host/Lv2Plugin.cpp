@@ -63,6 +63,21 @@ std::unique_ptr<juce::AudioPluginInstance> loadLv2Instance (const juce::File& bu
     return instance;
 }
 
+juce::MemoryBlock processorStateIn (const juce::MemoryBlock& lv2State)
+{
+    const auto text = lv2State.toString();
+    const auto key = text.indexOf (juce::String (orvalenLv2Uri) + ":StateString>");
+    const auto start = text.indexOf (key, "\"") + 1;
+    const auto end = text.indexOf (start, "\"");
+
+    juce::MemoryBlock state;
+
+    if (key >= 0 && start > 0 && end > start)
+        state.fromBase64Encoding (text.substring (start, end));
+
+    return state;
+}
+
 bool isLv2State (const juce::MemoryBlock& state)
 {
     return state.toString().contains (juce::String ("<") + orvalenLv2Uri + ">");

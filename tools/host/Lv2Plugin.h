@@ -22,4 +22,9 @@ std::unique_ptr<juce::AudioPluginInstance> loadLv2Instance (const juce::File& bu
     saves it: Turtle text that names the plug-in's URI.
 */
 bool isLv2State (const juce::MemoryBlock& state);
+
+/** The plug-in's own state inside an LV2 state that JUCE's LV2 hosting saved: the
+    text of its StateString property, decoded. Empty when there is none.
+*/
+juce::MemoryBlock processorStateIn (const juce::MemoryBlock& lv2State);
 } // namespace orvalen::host

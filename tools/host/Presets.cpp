@@ -124,18 +124,29 @@ std::unique_ptr<juce::XmlElement> xmlOfState (const juce::MemoryBlock& state)
 }
 } // namespace
 
-PresetValues readVstPresetFile (const juce::File& file)
+std::optional<PresetValues> valuesInState (const juce::MemoryBlock& state)
 {
-    const auto xml = xmlOfState (componentStateOf (readPresetBytes (file), file));
+    const auto xml = xmlOfState (state);
     std::optional<double> values[std::size (presetParameterIds)];
 
     for (size_t i = 0; xml != nullptr && i < std::size (presetParameterIds); ++i)
         values[i] = valueIn (*xml, presetParameterIds[i]);
 
     if (std::any_of (std::begin (values), std::end (values), [] (const auto& value) { return ! value.has_value(); }))
+        return std::nullopt;
+
+    return PresetValues { {}, *values[0], *values[1], *values[2] };
+}
+
+PresetValues readVstPresetFile (const juce::File& file)
+{
+    auto values = valuesInState (componentStateOf (readPresetBytes (file), file));
+
+    if (! values.has_value())
         throw HostError ("damaged preset file: " + file.getFullPathName() + " (its state is not one that ORVALEN saves)");
 
-    return { file.getFileNameWithoutExtension(), *values[0], *values[1], *values[2] };
+    values->name = file.getFileNameWithoutExtension();
+    return *values;
 }
 
 PresetValues resolvePreset (const juce::String& nameOrFile)

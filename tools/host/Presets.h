@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
 namespace orvalen::host
@@ -27,6 +28,11 @@ PresetValues resolvePreset (const juce::String& nameOrFile);
 
 /** The values in a .vstpreset file of ORVALEN, read from its component state. */
 PresetValues readVstPresetFile (const juce::File& file);
+
+/** The three values in a state the plug-in saved ("VC2!", its XML and what the
+    wrapper adds), or nothing when the state is not one of those.
+*/
+std::optional<PresetValues> valuesInState (const juce::MemoryBlock& state);
 
 /** The preset as --set requests, by the plug-in's own parameter IDs. */
 std::vector<ParameterSetting> settingsOf (const PresetValues& preset);

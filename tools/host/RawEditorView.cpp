@@ -1,6 +1,7 @@
 #include "RawEditorView.h"
 
 #include "HostError.h"
+#include "MouseDrag.h"
 
 #include <juce_events/juce_events.h>
 
@@ -8,7 +9,6 @@
 
 // After the SDK's headers: Xlib defines macros (None, Bool, Status) that clash with them.
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 namespace orvalen::host
 {
@@ -16,14 +16,6 @@ namespace
 {
 using namespace Steinberg;
 
-constexpr int dragSteps = 12;
-constexpr int mouseStepMilliseconds = 25;
-constexpr unsigned int leftButton = 1;
-
-void runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
 } // namespace
 
 //==============================================================================
@@ -138,27 +130,6 @@ public:
         XSync (display, False);
     }
 
-    void moveMouse (juce::Point<int> position)
-    {
-        int x = 0, y = 0;
-        ::Window unusedChild {};
-        XTranslateCoordinates (display, handle, DefaultRootWindow (display), position.x, position.y, &x, &y, &unusedChild);
-        XTestFakeMotionEvent (display, DefaultScreen (display), x, y, CurrentTime);
-        XFlush (display);
-    }
-
-    void setButtonDown (bool down)
-    {
-        XTestFakeButtonEvent (display, leftButton, down ? True : False, CurrentTime);
-        XFlush (display);
-    }
-
-    bool canFakeInput() const
-    {
-        int unused = 0;
-        return XTestQueryExtension (display, &unused, &unused, &unused, &unused) == True;
-    }
-
 private:
     Display* display = nullptr;
     ::Window handle {};
@@ -267,20 +238,6 @@ void RawEditorView::forceSize (juce::Point<int> size)
 
 void RawEditorView::dragMouse (juce::Point<int> from, juce::Point<int> to)
 {
-    if (! window->canFakeInput())
-        throw HostError ("the X server has no XTEST extension to move the mouse with");
-
-    window->moveMouse (from);
-    runMessageLoop (mouseStepMilliseconds);
-    window->setButtonDown (true);
-
-    for (int step = 1; step <= dragSteps; ++step)
-    {
-        window->moveMouse (from + (to - from) * step / dragSteps);
-        runMessageLoop (mouseStepMilliseconds);
-    }
-
-    window->setButtonDown (false);
-    runMessageLoop (mouseStepMilliseconds);
+    dragMouseInWindow (window->getHandle(), from, to);
 }
 } // namespace orvalen::host
