@@ -37,7 +37,10 @@ struct EditorOptions
     the window takes the forced size and the view is told with onSize, without
     checkSizeConstraint being asked, as by a host that ignores the view's
     constraints when the user drags its window, and it is captured to options.png.
-    A drag, if given, follows, and every parameter's value is reported.
+    A drag, if given, follows, and every parameter's value is reported. For an LV2
+    bundle, whose view our host reaches only through JUCE's LV2 hosting, the hosted
+    editor takes the forced size and hands it to the plug-in's UI through the UI's
+    resize interface; the values reported are those in the state the plug-in saves.
 
     Reports the sizes, the pictures and the X errors seen, as "key: value" lines.
     The editor is always closed before its window. Throws HostError.

@@ -293,8 +293,9 @@ const Command commands[] {
     { "editor", "editor BUNDLE --png FILE [--size WxH] [--cycle] [--force-size WxH] [--drag X1,Y1,X2,Y2]",
       "opens the editor (needs an X server, e.g. xvfb-run -a) and captures it;\n"
       "--cycle also captures FILE-min.png, FILE-max.png and FILE-reopen.png;\n"
-      "--force-size opens the raw view (FILE-open.png) and gives it WxH with onSize\n"
-      "without asking checkSizeConstraint, as hosts that ignore its constraints do;\n"
+      "--force-size opens the view (VST3: the raw view; LV2: the UI through JUCE's\n"
+      "LV2 hosting), captures FILE-open.png, then gives it WxH without asking whether\n"
+      "it accepts it, as hosts that ignore its constraints do;\n"
       "--drag then drags the mouse in the window and the parameters are printed",
       runEditor }
 };
