@@ -25,8 +25,7 @@ namespace orvalen::host
 namespace
 {
 constexpr int defaultBlockSize = 512;
-constexpr double hostSampleRate = 48000.0;   // for commands that process no audio
-constexpr double creationSampleRate = 48000.0;   // render prepares the plug-in at each file's own rate
+constexpr double hostSampleRate = 48000.0;   // unless --rate says otherwise; render prepares at each file's own rate
 constexpr int highestSampleRate = 1000000;
 constexpr auto defaultDemoSeconds = "4";
 constexpr auto defaultDemoRate = "48000";
@@ -112,8 +111,9 @@ void runRender (const juce::StringArray& arguments, const juce::String& synopsis
     const auto settings = parseSettings (parsed);
 
     const InterruptionCatcher interruptions;
-    const auto plugin = loadPluginInstance (bundle, options.sampleRate.value_or (creationSampleRate), options.blockSize);
-    applyParameterSettings (*plugin, settings, options.sampleRate.value_or (creationSampleRate));
+    const auto creationRate = options.sampleRate.value_or (hostSampleRate);
+    const auto plugin = loadPluginInstance (bundle, creationRate, options.blockSize);
+    applyParameterSettings (*plugin, settings, creationRate);
 
     if (! batch)
     {

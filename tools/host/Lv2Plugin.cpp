@@ -28,9 +28,15 @@ bool loadsLibraryFrom (const juce::File& folder)
                             &folderPath) != 0;
 }
 
+/** How Turtle text names the plug-in. */
+juce::String orvalenInTurtle()
+{
+    return juce::String ("<") + orvalenLv2Uri + ">";
+}
+
 bool manifestNamesOrvalen (const juce::File& bundle)
 {
-    return bundle.getChildFile ("manifest.ttl").loadFileAsString().contains (juce::String ("<") + orvalenLv2Uri + ">");
+    return bundle.getChildFile ("manifest.ttl").loadFileAsString().contains (orvalenInTurtle());
 }
 } // namespace
 
@@ -80,6 +86,6 @@ juce::MemoryBlock processorStateIn (const juce::MemoryBlock& lv2State)
 
 bool isLv2State (const juce::MemoryBlock& state)
 {
-    return state.toString().contains (juce::String ("<") + orvalenLv2Uri + ">");
+    return state.toString().contains (orvalenInTurtle());
 }
 } // namespace orvalen::host
